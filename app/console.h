@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+// The console the run talks through: user input and progress output.
+// Passed in rather than reached globally, so tests can drive a whole run.
+struct Console {
+    std::istream& in;
+    std::ostream& out;
+
+    // Writes text and a line end, then flushes: the user sees every line as
+    // soon as it is written, also when a child process runs next.
+    void line(std::string_view text = {}) const;
+    // Writes text without a line end and flushes (prompts, partial lines).
+    void write(std::string_view text) const;
+};
+
+// Every number shown to the user: lowercase hexadecimal, no prefix, no
+// leading zeros. Negative values show as their 32-bit two's complement.
+std::string hex(std::int64_t value);

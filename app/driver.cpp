@@ -1,0 +1,126 @@
+#include "app/driver.h"
+
+#include "app/console.h"
+#include "app/error.h"
+#include "app/inserter.h"
+#include "app/messages.h"
+#include "platform/path.h"
+#include "platform/pause.h"
+
+#include <exception>
+#include <fstream>
+#include <istream>
+#include <optional>
+
+std::string readFileName(std::string_view prompt, const Console& console) {
+    console.write(prompt);
+    std::string line;
+    // Without this the prompt would repeat forever once the input has ended.
+    if (!std::getline(console.in, line) && line.empty())
+        throw Error{msg::endOfInput};
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (platform::isRootedName(line))
+        return line;
+    return ".\\" + line;
+}
+
+namespace {
+
+// The name for an attempt: the command-line argument on the first try,
+// then whatever the user types.
+class NameSource {
+  public:
+    NameSource(std::optional<std::string_view> argument, std::string_view prompt)
+        : argument_(argument), prompt_(prompt) {}
+    std::string next(const Console& console) {
+        if (argument_) {
+            const std::string name(*argument_);
+            argument_.reset();
+            return name;
+        }
+        return readFileName(prompt_, console);
+    }
+
+  private:
+    std::optional<std::string_view> argument_;
+    std::string_view prompt_;
+};
+
+RomImage openRom(NameSource names, const Console& console) {
+    for (;;) {
+        const std::string name = names.next(console);
+        if (auto rom = RomImage::open(name))
+            return std::move(*rom);
+        console.line(msg::romOpenFailed + name);
+    }
+}
+
+std::ifstream openSpriteList(NameSource names, const Console& console) {
+    for (;;) {
+        const std::string name = names.next(console);
+        std::ifstream list(platform::nativePath(name));
+        if (list.is_open())
+            return list;
+        console.line(msg::listOpenFailed + name);
+    }
+}
+
+void reportFailure(const std::string& message, const Console& console) {
+    console.line();
+    console.line(msg::errorTop);
+    console.line(message);
+    console.line(msg::errorBottom);
+    console.line();
+}
+
+} // namespace
+
+int runInserter(std::span<const std::string_view> arguments, const Console& console) {
+    console.line();
+    console.line(msg::banner);
+    console.line();
+
+    const bool named = arguments.size() == 2;
+    int status = 0;
+    try {
+        std::optional<RomImage> rom;
+        std::optional<std::ifstream> list;
+        try {
+            rom = openRom({named ? std::optional(arguments[0]) : std::nullopt, msg::romPrompt},
+                          console);
+            list = openSpriteList(
+                {named ? std::optional(arguments[1]) : std::nullopt, msg::listPrompt}, console);
+            Inserter inserter(*rom, *list, console);
+            inserter.cleanPreviousRuns();
+            inserter.installMainCode();
+            inserter.insertSprites();
+            // Closed before the success line: a failed last write must not
+            // be reported as success.
+            list.reset();
+            rom->close();
+        } catch (...) {
+            // Both files are closed before the report, sprite list first.
+            list.reset();
+            if (rom) {
+                try {
+                    rom->close();
+                } catch (const Error&) {
+                    // The first failure is the one to report.
+                }
+            }
+            throw;
+        }
+        console.line();
+        console.line(msg::success);
+        console.line();
+    } catch (const Error& error) {
+        reportFailure(error.message, console);
+        status = 1;
+    } catch (const std::exception& error) {
+        reportFailure(msg::unexpected + std::string(error.what()), console);
+        status = 1;
+    }
+    platform::pause(console);
+    return status;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/console.h"
+#include "rom/free_space.h"
+#include "rom/rom_image.h"
+#include "rom/rom_location.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+
+// The run's working object: the open ROM and sprite list, and where the
+// main code and its sprite table went. The three phases run in order.
+class Inserter {
+  public:
+    Inserter(RomImage& romImage, std::istream& list, const Console& io)
+        : rom(romImage), spriteList(list), console(io) {}
+
+    // Phase 1 (rom/cleanup.cpp): restore the game-sprite hook sites and wipe
+    // every block an earlier run inserted.
+    void cleanPreviousRuns();
+    // Phase 2 (maincode/main_code.cpp): main code, sprite table, hooks.
+    void installMainCode();
+    // Phase 3 (sprites/sprite_list.cpp): every entry of the sprite list.
+    void insertSprites();
+
+    // rom/free_space.cpp: first place in the expanded banks where a block with
+    // a payload of payloadLength bytes fits.
+    RomLocation findFreeSpace(std::int64_t payloadLength);
+    // rom/tagged_block.cpp: writes header and payload, reports the size.
+    void writeTaggedBlock(std::int32_t fileOffset, std::span<const std::uint8_t> payload);
+    void writeAt(std::int32_t fileOffset, std::span<const std::uint8_t> bytes) {
+        rom.writeAt(fileOffset, bytes);
+    }
+
+    RomImage& rom;
+    std::istream& spriteList;
+    const Console& console;
+    std::int32_t spriteTableOffset = 0;
+    RomLocation mainCodeLocation{};
+
+  private:
+    FreeSpaceIndex freeSpace_;
+};

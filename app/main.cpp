@@ -1,0 +1,12 @@
+#include "app/console.h"
+#include "app/driver.h"
+
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const Console console{std::cin, std::cout};
+    return runInserter(arguments, console);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The inserter names its files the Windows way (".\main.bin"). On other
+// systems a backslash becomes a slash when the file is opened; the name the
+// user sees is never changed.
+std::filesystem::path nativePath(std::string_view name);
+
+// True when a typed name already says where it lies and must be used as
+// typed: drive-qualified ("C:..."), a network path ("\\..."), or on POSIX
+// an absolute path ("/...").
+bool isRootedName(std::string_view name);
+
+} // namespace platform

@@ -1,0 +1,95 @@
+#include "rom/free_space.h"
+
+#include "app/error.h"
+#include "app/inserter.h"
+#include "app/messages.h"
+#include "rom/rom_image.h"
+#include "rom/tagged_block.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// The longest claim a tag can make: 8 tag bytes and 0xFFFF + 1 guarded bytes.
+constexpr std::int64_t kLongestClaim = 8 + 0xFFFF + 1;
+
+// One flag per byte of the bank: true where a block may go.
+std::vector<bool> freeBytes(RomImage& rom, std::int32_t bank) {
+    const auto area = rom.expandedArea();
+    const auto bytes = rom.bank(bank);
+    std::vector<bool> free(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        free[i] = bytes[i] == 0;
+
+    const std::int64_t begin = std::int64_t{bank - kFirstExpandedBank} * kBankSize;
+    const std::int64_t end = begin + kBankSize;
+    const std::string_view text(reinterpret_cast<const char*>(area.data()), area.size());
+    const std::string_view tag(reinterpret_cast<const char*>(kBlockTag.data()), kBlockTag.size());
+    auto pos = static_cast<std::size_t>(std::max<std::int64_t>(0, begin - kLongestClaim + 1));
+    while ((pos = text.find(tag, pos)) != std::string_view::npos &&
+           static_cast<std::int64_t>(pos) < end) {
+        if (const auto claim = claimAt(area, pos)) {
+            const std::int64_t from = std::max<std::int64_t>(static_cast<std::int64_t>(pos), begin);
+            const std::int64_t to = std::min<std::int64_t>(static_cast<std::int64_t>(pos) + claim->length, end);
+            for (std::int64_t i = from; i < to; ++i)
+                free[static_cast<std::size_t>(i - begin)] = false;
+        }
+        ++pos;
+    }
+    return free;
+}
+
+// Calls visit(start, length) for each maximal run of free bytes until it returns true.
+template <typename Visit> void forEachRun(const std::vector<bool>& free, Visit visit) {
+    std::int32_t start = -1;
+    for (std::int32_t i = 0; i <= static_cast<std::int32_t>(free.size()); ++i) {
+        const bool isFree = i < static_cast<std::int32_t>(free.size()) && free[static_cast<std::size_t>(i)];
+        if (isFree && start < 0)
+            start = i;
+        if (!isFree && start >= 0) {
+            if (visit(start, i - start))
+                return;
+            start = -1;
+        }
+    }
+}
+
+} // namespace
+
+FreeSpaceIndex::Fit FreeSpaceIndex::firstFit(RomImage& rom, std::int32_t need) {
+    const std::int32_t count = rom.bankCount();
+    banks_.resize(static_cast<std::size_t>(std::max(count - kFirstExpandedBank, 0)));
+    for (std::int32_t bank = kFirstExpandedBank; bank < count; ++bank) {
+        // Versions only grow, so the sum changes whenever any of the three does.
+        const std::uint64_t stamp =
+            rom.bankVersion(bank) + rom.bankVersion(bank - 1) + rom.bankVersion(bank - 2);
+        Entry& entry = banks_[static_cast<std::size_t>(bank - kFirstExpandedBank)];
+        if (entry.stamp == stamp && entry.largestRun < need)
+            continue;
+        const auto free = freeBytes(rom, bank);
+        std::int32_t largest = 0;
+        std::int32_t fit = -1;
+        forEachRun(free, [&](std::int32_t start, std::int32_t length) {
+            largest = std::max(largest, length);
+            if (length >= need && fit < 0)
+                fit = start;
+            return false;
+        });
+        entry = {stamp, largest};
+        if (fit >= 0)
+            return {bank, fit};
+    }
+    return {};
+}
+
+RomLocation Inserter::findFreeSpace(std::int64_t payloadLength) {
+    const std::int64_t need = payloadLength + kBlockHeaderSize;
+    if (need > kBankSize)
+        throw Error{msg::tooLarge};
+    rom.requireExpanded();
+    const auto fit = freeSpace_.firstFit(rom, static_cast<std::int32_t>(need));
+    if (fit.bank < 0)
+        throw Error{msg::noFreeSpace};
+    return RomLocation::atFileOffset(bankStart(fit.bank) + fit.offset);
+}

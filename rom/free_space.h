@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class RomImage;
+
+// Free space is zero bytes that no tag claims: a block of ours counts over
+// its whole length (zero bytes at its end too), and the protection tags of
+// other ROM tools over the bytes they guard. Claims can reach into a bank
+// from up to two banks before it.
+//
+// The index remembers each bank's largest free run until a write touches the
+// bank or one of the two before it, so repeated searches skip full banks
+// without looking at them again; results are those of a fresh scan.
+class FreeSpaceIndex {
+  public:
+    struct Fit {
+        std::int32_t bank = -1;
+        std::int32_t offset = -1; // from the bank's first byte
+    };
+    // First fit in file order for need bytes inside one expanded bank; bank
+    // stays -1 when there is none.
+    Fit firstFit(RomImage& rom, std::int32_t need);
+
+  private:
+    struct Entry {
+        std::uint64_t stamp = ~std::uint64_t{0};
+        std::int32_t largestRun = 0;
+    };
+    std::vector<Entry> banks_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+// ROM layout: a 512-byte copier header, then 32 KiB LoROM banks. Bank b is
+// seen by the CPU at b:8000-FFFF (no 0x80 is added to the bank byte).
+inline constexpr std::int32_t kHeaderSize = 512;
+inline constexpr std::int32_t kBankSize = 0x8000;
+inline constexpr std::int32_t kBankAddress = 0x8000;
+inline constexpr std::int32_t kFirstExpandedBank = 16;
+
+// A place in the ROM: bank, 16-bit CPU address inside it, and file offset.
+struct RomLocation {
+    std::int32_t bank = 0;
+    std::int32_t address = 0;
+    std::int32_t fileOffset = 0;
+
+    static RomLocation atFileOffset(std::int32_t fileOffset);
+    friend bool operator==(const RomLocation&, const RomLocation&) = default;
+};
+
+inline constexpr std::int32_t bankStart(std::int32_t bank) { return kHeaderSize + bank * kBankSize; }
+
+// Writes "PC: 0x<offset>  (SNES: <bank>:<address>)" without a line end.
+std::ostream& printLocation(std::ostream& out, const RomLocation& location);

@@ -1,0 +1,51 @@
+#include "rom/tagged_block.h"
+
+#include "app/console.h"
+#include "app/inserter.h"
+
+#include <algorithm>
+#include <vector>
+
+std::array<std::uint8_t, kBlockHeaderSize> blockHeader(std::int32_t payloadLength) {
+    const std::int32_t size = payloadLength + 3;
+    const std::int32_t complement = (0x10000 - size) & 0xFFFF;
+    return {kBlockTag[0],
+            kBlockTag[1],
+            kBlockTag[2],
+            kBlockTag[3],
+            static_cast<std::uint8_t>(size & 0xFF),
+            static_cast<std::uint8_t>((size >> 8) & 0xFF),
+            static_cast<std::uint8_t>(complement & 0xFF),
+            static_cast<std::uint8_t>((complement >> 8) & 0xFF),
+            kBlockMarker[0],
+            kBlockMarker[1],
+            kBlockMarker[2]};
+}
+
+std::optional<ClaimedRange> claimAt(std::span<const std::uint8_t> bytes, std::size_t pos) {
+    if (pos + 8 > bytes.size())
+        return std::nullopt;
+    if (!std::equal(kBlockTag.begin(), kBlockTag.end(), bytes.begin() + pos))
+        return std::nullopt;
+    const int size = bytes[pos + 4] | bytes[pos + 5] << 8;
+    const int check = bytes[pos + 6] | bytes[pos + 7] << 8;
+    const bool hasMarker = pos + kBlockHeaderSize <= bytes.size() &&
+                           std::equal(kBlockMarker.begin(), kBlockMarker.end(),
+                                      bytes.begin() + pos + kMarkerOffset);
+    if (hasMarker && size >= 3 && check == ((0x10000 - size) & 0xFFFF))
+        return ClaimedRange{size + 8, true};
+    if ((size ^ check) == 0xFFFF)
+        return ClaimedRange{8 + size + 1, false};
+    return std::nullopt;
+}
+
+void Inserter::writeTaggedBlock(std::int32_t fileOffset, std::span<const std::uint8_t> payload) {
+    const auto length = static_cast<std::int32_t>(payload.size());
+    std::vector<std::uint8_t> block;
+    block.reserve(payload.size() + kBlockHeaderSize);
+    const auto header = blockHeader(length);
+    block.insert(block.end(), header.begin(), header.end());
+    block.insert(block.end(), payload.begin(), payload.end());
+    writeAt(fileOffset, block);
+    console.line("wrote " + hex(length + kBlockHeaderSize) + " bytes");
+}

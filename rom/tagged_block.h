@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+// Everything the inserter puts into the ROM is wrapped in a tagged block:
+//   "STAR", size S (16-bit LE), 0x10000 - S (16-bit LE), "QVZ", payload.
+// S counts the marker and the payload, so the block is S + 8 bytes long.
+inline constexpr std::int32_t kBlockHeaderSize = 11;
+inline constexpr std::array<std::uint8_t, 4> kBlockTag = {'S', 'T', 'A', 'R'};
+inline constexpr std::array<std::uint8_t, 3> kBlockMarker = {'Q', 'V', 'Z'};
+inline constexpr std::int32_t kMarkerOffset = 8;
+
+// The 11 header bytes of a block whose payload is payloadLength bytes long.
+std::array<std::uint8_t, kBlockHeaderSize> blockHeader(std::int32_t payloadLength);
+
+// What a tag at a given position claims, in bytes from the tag on.
+struct ClaimedRange {
+    std::int32_t length = 0;
+    bool ours = false; // written by this program, with its marker
+};
+
+// Recognises a tag at bytes[pos]: one of ours (tag, size S >= 3, complement
+// 0x10000 - S, marker), or the protection tag other ROM tools write
+// ("STAR", s, ~s), which guards the s + 1 bytes behind its 8 bytes.
+std::optional<ClaimedRange> claimAt(std::span<const std::uint8_t> bytes, std::size_t pos);

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The whole test suite: the release build with warnings as errors, then the
+# same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh -DVESMARK_WERROR=ON
+ctest --test-dir build --output-on-failure -j2
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESMARK_WERROR=ON \
+      -DVESMARK_SANITIZE=ON -DVESMARK_BENCH=OFF >/dev/null
+cmake --build build-asan
+ctest --test-dir build-asan --output-on-failure -j2

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+struct Console;
+
+// The exchange with the outside assembler: the source goes behind an org line
+// into tmpasm.asm, "trasm.exe tmpasm.asm -f > temp.log" runs in the working
+// folder, the code comes back in tmpasm.bin, problems in TMPASM.ERR.
+
+// "org $BBAAAA" and CR LF, upper-case digits.
+std::array<std::uint8_t, 13> orgLine(std::int32_t bank, std::int32_t address);
+
+std::vector<std::uint8_t> readSpriteSource(const std::string& sourcePath);
+// Assembles at $00:8000 to learn the size of the code.
+std::int32_t assembleFirstPass(const Console& console, std::span<const std::uint8_t> source);
+// Assembles at the real place; the code must be as long as in the first pass.
+std::vector<std::uint8_t> assembleSecondPass(const Console& console,
+                                             std::span<const std::uint8_t> source,
+                                             std::int32_t bank, std::int32_t address,
+                                             std::int32_t firstPassSize);
+// Asks the user about every problem the assembler reported; throws unless
+// each answer is "no" (go on regardless).
+void checkAssemblerErrors(const Console& console, const std::string& sourcePath);

@@ -1,0 +1,159 @@
+#include "e2e.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <random>
+#include <sstream>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace e2e {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string setting(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+Workdir::Workdir() {
+    std::random_device random;
+    for (;;) {
+        path_ = fs::temp_directory_path() / ("vesmark-e2e-" + std::to_string(random()));
+        if (fs::create_directory(path_))
+            break;
+    }
+}
+
+Workdir::~Workdir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void Workdir::write(std::string_view relative, std::string_view text) const {
+    const fs::path file = path_ / relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void Workdir::write(std::string_view relative, const Bytes& bytes) const {
+    write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+Bytes Workdir::read(std::string_view relative) const {
+    const std::string text = slurp(path_ / relative);
+    return Bytes(text.begin(), text.end());
+}
+
+std::string Workdir::readText(std::string_view relative) const { return slurp(path_ / relative); }
+
+bool Workdir::exists(std::string_view relative) const { return fs::exists(path_ / relative); }
+
+void Workdir::remove(std::string_view relative) const { fs::remove(path_ / relative); }
+
+void Workdir::installFakeAssembler() const {
+    fs::copy_file(setting("FAKE_TRASM_EXE", FAKE_TRASM_EXE_DEFAULT), path_ / "trasm.exe",
+                  fs::copy_options::overwrite_existing);
+}
+
+void Workdir::installRealAssembler() const {
+    fs::copy_file(setting("TRASM_EXE", TRASM_EXE_DEFAULT), path_ / "trasm.exe",
+                  fs::copy_options::overwrite_existing);
+}
+
+RunResult Workdir::run(const std::vector<std::string>& arguments, std::string_view input) const {
+    write(".e2e-input", input);
+    std::string command = "cd " + quoted(path_.string()) + " && ";
+    const std::string runner = setting("VESMARK_RUNNER", "");
+    if (!runner.empty())
+        command += runner + " ";
+    command += quoted(setting("VESMARK_EXE", VESMARK_EXE_DEFAULT));
+    for (const auto& argument : arguments)
+        command += " " + quoted(argument);
+    command += " < .e2e-input > .e2e-output 2> .e2e-errors";
+    const int raw = std::system(command.c_str());
+    RunResult result;
+#ifdef _WIN32
+    result.status = raw;
+#else
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+    result.output = readText(".e2e-output");
+    result.errors = readText(".e2e-errors");
+    for (const char* scratch : {".e2e-input", ".e2e-output", ".e2e-errors"})
+        remove(scratch);
+    return result;
+}
+
+Bytes makeRom(int banks, int extra) {
+    Bytes rom(512 + static_cast<std::size_t>(banks) * 0x8000 + static_cast<std::size_t>(extra), 0);
+    const std::size_t game = std::min<std::size_t>(rom.size(), 512 + 16 * 0x8000);
+    for (std::size_t i = 512; i < game; ++i)
+        rom[i] = static_cast<std::uint8_t>((i * 7 + 3) % 251 + 1);
+    return rom;
+}
+
+std::string bannerText() {
+    return "\nVesmark v1.25, by Brelcan\n"
+           "ATTENTION: If you don't know what to do at this screen, read the readme.\n"
+           "If you get an error when running the program, read the readme for tips.\n"
+           "Keep in mind that sprites will not appear correctly in Lunar Magic.\n\n";
+}
+
+std::string pauseText() {
+    return setting("VESMARK_PAUSE_TEXT", "Press Enter to continue . . . \n");
+}
+
+Bytes taggedBlock(const Bytes& payload) {
+    const auto size = static_cast<int>(payload.size()) + 3;
+    const int complement = (0x10000 - size) & 0xFFFF;
+    Bytes block;
+    block.reserve(payload.size() + 11);
+    for (const int byte : std::initializer_list<int>{'S', 'T', 'A', 'R', size & 0xFF, size >> 8, complement & 0xFF,
+                           complement >> 8, 'Q', 'V', 'Z'})
+        block.push_back(static_cast<std::uint8_t>(byte));
+    for (const std::uint8_t byte : payload)
+        block.push_back(byte);
+    return block;
+}
+
+::testing::AssertionResult sameBytes(const Bytes& expected, const Bytes& actual) {
+    if (expected == actual)
+        return ::testing::AssertionSuccess();
+    std::ostringstream why;
+    why << std::hex << std::setfill('0');
+    if (expected.size() != actual.size())
+        why << "size 0x" << actual.size() << ", expected 0x" << expected.size() << "; ";
+    int shown = 0;
+    for (std::size_t i = 0; i < std::min(expected.size(), actual.size()) && shown < 16; ++i) {
+        if (expected[i] != actual[i]) {
+            why << "\n  at 0x" << i << ": " << std::setw(2) << int{actual[i]} << ", expected "
+                << std::setw(2) << int{expected[i]};
+            ++shown;
+        }
+    }
+    return ::testing::AssertionFailure() << why.str();
+}
+
+} // namespace e2e

@@ -1,0 +1,66 @@
+#pragma once
+
+// Runs the built inserter in a fresh working folder with real files and
+// compares what it prints and what it leaves in the ROM.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct RunResult {
+    std::string output; // standard output
+    std::string errors; // standard error (sanitizer reports and the like)
+    int status = -1;
+};
+
+// A temporary working folder, removed with everything in it afterwards.
+class Workdir {
+  public:
+    Workdir();
+    ~Workdir();
+    Workdir(const Workdir&) = delete;
+    Workdir& operator=(const Workdir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // Paths are relative to the folder and written with '/'; folders are made as needed.
+    void write(std::string_view relative, std::string_view text) const;
+    void write(std::string_view relative, const Bytes& bytes) const;
+    Bytes read(std::string_view relative) const;
+    std::string readText(std::string_view relative) const;
+    bool exists(std::string_view relative) const;
+    void remove(std::string_view relative) const;
+
+    // Puts an assembler into the folder as trasm.exe: the tests' stand-in,
+    // whose orders are in the sprite sources, or the real one.
+    void installFakeAssembler() const;
+    void installRealAssembler() const;
+
+    // Runs the inserter here with these arguments; input is its whole console input.
+    RunResult run(const std::vector<std::string>& arguments, std::string_view input = "") const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+// A headered ROM image: banks 0-15 hold a non-zero pattern (the game), the
+// remaining banks up to `banks` are zero; `extra` bytes of a partial bank follow.
+Bytes makeRom(int banks, int extra = 0);
+// What the run prints first: an empty line, the banner and an empty line.
+std::string bannerText();
+// What the platform's pause prints when the console input has ended.
+std::string pauseText();
+// The 11-byte block header followed by the payload.
+Bytes taggedBlock(const Bytes& payload);
+
+// Equal bytes, or a message naming the first differing offsets in hex.
+::testing::AssertionResult sameBytes(const Bytes& expected, const Bytes& actual);
+
+} // namespace e2e

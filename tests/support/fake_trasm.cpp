@@ -1,0 +1,72 @@
+// A stand-in for the assembler, for the inserter's tests: it follows the
+// assembler's contract (reads tmpasm.asm, writes tmpasm.bin and TMPASM.ERR)
+// but takes its orders from the source, so a test can choose every size,
+// byte and error file. Each line of the source after the org line:
+//   db XX XX ...      append these hex bytes
+//   fill N XX         append N (hex) bytes of XX
+//   org               append the org line's bank and address as 3 bytes (lo, hi, bank)
+//   second N          on a pass whose org is not $008000, append N (hex) zero bytes
+//   err WORDS...      write a line of words to TMPASM.ERR
+//   nobin             write no tmpasm.bin
+//   noerr             write no TMPASM.ERR
+// Every run appends its org line to fake_trasm.log.
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+int main() {
+    std::ifstream source("tmpasm.asm", std::ios::binary);
+    std::string orgLine;
+    std::getline(source, orgLine);
+    if (!orgLine.empty() && orgLine.back() == '\r')
+        orgLine.pop_back();
+    std::ofstream("fake_trasm.log", std::ios::app) << orgLine << '\n';
+    const unsigned long origin = orgLine.size() >= 11 ? std::stoul(orgLine.substr(5, 6), nullptr, 16) : 0;
+
+    std::vector<std::uint8_t> out;
+    std::string errors;
+    bool writeBin = true;
+    bool writeErr = true;
+    std::string line;
+    while (std::getline(source, line)) {
+        std::istringstream words(line);
+        std::string op;
+        words >> op;
+        if (op == "db") {
+            std::string byte;
+            while (words >> byte)
+                out.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
+        } else if (op == "fill") {
+            std::string count, value;
+            words >> count >> value;
+            out.insert(out.end(), std::stoul(count, nullptr, 16),
+                       static_cast<std::uint8_t>(std::stoul(value, nullptr, 16)));
+        } else if (op == "org") {
+            out.push_back(static_cast<std::uint8_t>(origin & 0xFF));
+            out.push_back(static_cast<std::uint8_t>((origin >> 8) & 0xFF));
+            out.push_back(static_cast<std::uint8_t>((origin >> 16) & 0xFF));
+        } else if (op == "second") {
+            std::string count;
+            words >> count;
+            if (origin != 0x008000)
+                out.insert(out.end(), std::stoul(count, nullptr, 16), 0);
+        } else if (op == "err") {
+            std::string rest;
+            std::getline(words, rest);
+            errors += rest + "\n";
+        } else if (op == "nobin") {
+            writeBin = false;
+        } else if (op == "noerr") {
+            writeErr = false;
+        }
+    }
+    if (writeBin)
+        std::ofstream("tmpasm.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    if (writeErr)
+        std::ofstream("TMPASM.ERR") << errors;
+    return 0;
+}
