@@ -57,7 +57,8 @@ inline constexpr const char* binFirst =
     "Couldn't open .\\tmpasm.bin.  Make sure TRASM.EXE is in the same directory\n"
     "and that it can run on your system.";
 inline constexpr const char* binSecond = "couldn't open .\\tmpasm.bin on second pass";
-inline constexpr const char* sizeChanged = "second pass yielded a different file size.  wtf, mate??";
+inline constexpr const char* sizeChanged =
+    "second pass yielded a different file size.  wtf, mate??";
 inline constexpr const char* asmErrorTop = "\n*****************************";
 inline constexpr const char* asmErrorIn = "Error detected in assembling ";
 inline constexpr const char* asmErrorAdvice =

@@ -31,7 +31,8 @@ std::vector<bool> freeBytes(RomImage& rom, std::int32_t bank) {
            static_cast<std::int64_t>(pos) < end) {
         if (const auto claim = claimAt(area, pos)) {
             const std::int64_t from = std::max<std::int64_t>(static_cast<std::int64_t>(pos), begin);
-            const std::int64_t to = std::min<std::int64_t>(static_cast<std::int64_t>(pos) + claim->length, end);
+            const std::int64_t to =
+                std::min<std::int64_t>(static_cast<std::int64_t>(pos) + claim->length, end);
             for (std::int64_t i = from; i < to; ++i)
                 free[static_cast<std::size_t>(i - begin)] = false;
         }
@@ -44,7 +45,8 @@ std::vector<bool> freeBytes(RomImage& rom, std::int32_t bank) {
 template <typename Visit> void forEachRun(const std::vector<bool>& free, Visit visit) {
     std::int32_t start = -1;
     for (std::int32_t i = 0; i <= static_cast<std::int32_t>(free.size()); ++i) {
-        const bool isFree = i < static_cast<std::int32_t>(free.size()) && free[static_cast<std::size_t>(i)];
+        const bool isFree =
+            i < static_cast<std::int32_t>(free.size()) && free[static_cast<std::size_t>(i)];
         if (isFree && start < 0)
             start = i;
         if (!isFree && start >= 0) {

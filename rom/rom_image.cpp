@@ -38,7 +38,9 @@ RomImage::RomImage(RomImage&&) noexcept = default;
 RomImage& RomImage::operator=(RomImage&&) noexcept = default;
 RomImage::~RomImage() = default;
 
-std::int32_t RomImage::bankCount() const { return (size_ - kHeaderSize) / kBankSize; }
+std::int32_t RomImage::bankCount() const {
+    return (size_ - kHeaderSize) / kBankSize;
+}
 
 void RomImage::requireExpanded() const {
     if (bankCount() <= kFirstExpandedBank)

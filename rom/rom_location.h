@@ -20,7 +20,9 @@ struct RomLocation {
     friend bool operator==(const RomLocation&, const RomLocation&) = default;
 };
 
-inline constexpr std::int32_t bankStart(std::int32_t bank) { return kHeaderSize + bank * kBankSize; }
+inline constexpr std::int32_t bankStart(std::int32_t bank) {
+    return kHeaderSize + bank * kBankSize;
+}
 
 // Writes "PC: 0x<offset>  (SNES: <bank>:<address>)" without a line end.
 std::ostream& printLocation(std::ostream& out, const RomLocation& location);

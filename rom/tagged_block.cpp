@@ -29,9 +29,9 @@ std::optional<ClaimedRange> claimAt(std::span<const std::uint8_t> bytes, std::si
         return std::nullopt;
     const int size = bytes[pos + 4] | bytes[pos + 5] << 8;
     const int check = bytes[pos + 6] | bytes[pos + 7] << 8;
-    const bool hasMarker = pos + kBlockHeaderSize <= bytes.size() &&
-                           std::equal(kBlockMarker.begin(), kBlockMarker.end(),
-                                      bytes.begin() + pos + kMarkerOffset);
+    const bool hasMarker =
+        pos + kBlockHeaderSize <= bytes.size() &&
+        std::equal(kBlockMarker.begin(), kBlockMarker.end(), bytes.begin() + pos + kMarkerOffset);
     if (hasMarker && size >= 3 && check == ((0x10000 - size) & 0xFFFF))
         return ClaimedRange{size + 8, true};
     if ((size ^ check) == 0xFFFF)

@@ -46,8 +46,8 @@ void insertAssembledSprite(Inserter& inserter, SpriteEntry& sprite) {
     const RomLocation location = inserter.findFreeSpace(size);
     printLocation(inserter.console.out, location);
     inserter.console.line();
-    const auto code = assembleSecondPass(inserter.console, source, location.bank,
-                                         location.address + 11, size);
+    const auto code =
+        assembleSecondPass(inserter.console, source, location.bank, location.address + 11, size);
     checkAssemblerErrors(inserter.console, sourcePath);
 
     const std::int32_t init = routineOffset(code, kInitMarker);

@@ -33,7 +33,8 @@ std::vector<std::uint8_t> runPass(const Console& console, std::span<const std::u
     std::filesystem::remove(platform::nativePath(kErrorFile), ignored);
 
     {
-        std::ofstream asmFile(platform::nativePath(kSourceFile), std::ios::binary | std::ios::trunc);
+        std::ofstream asmFile(platform::nativePath(kSourceFile),
+                              std::ios::binary | std::ios::trunc);
         if (!asmFile.is_open())
             throw Error{texts.cannotCreate};
         const auto org = orgLine(bank, address);

@@ -37,10 +37,10 @@ void writeHook(Inserter& inserter, SpriteEntry& sprite, std::int32_t site,
     if (x < 0 || x >= fileLength)
         throw Error{outsideFile(sprite, "hook offset", x, path, fileLength)};
     const std::int32_t target = location.address + 11 + x;
-    const std::array<std::uint8_t, 4> bytes = {
-        static_cast<std::uint8_t>(opcode & 0xFF), static_cast<std::uint8_t>(target & 0xFF),
-        static_cast<std::uint8_t>((target >> 8) & 0xFF),
-        static_cast<std::uint8_t>(location.bank & 0xFF)};
+    const std::array<std::uint8_t, 4> bytes = {static_cast<std::uint8_t>(opcode & 0xFF),
+                                               static_cast<std::uint8_t>(target & 0xFF),
+                                               static_cast<std::uint8_t>((target >> 8) & 0xFF),
+                                               static_cast<std::uint8_t>(location.bank & 0xFF)};
     inserter.writeAt(site, bytes);
 }
 

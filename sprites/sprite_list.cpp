@@ -59,8 +59,8 @@ void Inserter::insertSprites() {
             throw Error{msg::cfgOpenFailed + configPath};
         console.line(configPath);
 
-        SpriteEntry sprite{*number, folder, configPath, config, {},
-                           entryOffset(spriteTableOffset, *number)};
+        SpriteEntry sprite{*number, folder, configPath,
+                           config,  {},     entryOffset(spriteTableOffset, *number)};
         // All eight are read before the type is looked at.
         for (std::size_t k = 0; k < 8; ++k)
             sprite.entry[k] = sprite.byte();

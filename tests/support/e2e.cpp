@@ -54,7 +54,8 @@ Workdir::~Workdir() {
 void Workdir::write(std::string_view relative, std::string_view text) const {
     const fs::path file = path_ / relative;
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void Workdir::write(std::string_view relative, const Bytes& bytes) const {
@@ -66,11 +67,17 @@ Bytes Workdir::read(std::string_view relative) const {
     return Bytes(text.begin(), text.end());
 }
 
-std::string Workdir::readText(std::string_view relative) const { return slurp(path_ / relative); }
+std::string Workdir::readText(std::string_view relative) const {
+    return slurp(path_ / relative);
+}
 
-bool Workdir::exists(std::string_view relative) const { return fs::exists(path_ / relative); }
+bool Workdir::exists(std::string_view relative) const {
+    return fs::exists(path_ / relative);
+}
 
-void Workdir::remove(std::string_view relative) const { fs::remove(path_ / relative); }
+void Workdir::remove(std::string_view relative) const {
+    fs::remove(path_ / relative);
+}
 
 void Workdir::installFakeAssembler() const {
     fs::copy_file(setting("FAKE_TRASM_EXE", FAKE_TRASM_EXE_DEFAULT), path_ / "trasm.exe",
@@ -130,8 +137,9 @@ Bytes taggedBlock(const Bytes& payload) {
     const int complement = (0x10000 - size) & 0xFFFF;
     Bytes block;
     block.reserve(payload.size() + 11);
-    for (const int byte : std::initializer_list<int>{'S', 'T', 'A', 'R', size & 0xFF, size >> 8, complement & 0xFF,
-                           complement >> 8, 'Q', 'V', 'Z'})
+    for (const int byte :
+         std::initializer_list<int>{'S', 'T', 'A', 'R', size & 0xFF, size >> 8, complement & 0xFF,
+                                    complement >> 8, 'Q', 'V', 'Z'})
         block.push_back(static_cast<std::uint8_t>(byte));
     for (const std::uint8_t byte : payload)
         block.push_back(byte);

@@ -24,7 +24,8 @@ int main() {
     if (!orgLine.empty() && orgLine.back() == '\r')
         orgLine.pop_back();
     std::ofstream("fake_trasm.log", std::ios::app) << orgLine << '\n';
-    const unsigned long origin = orgLine.size() >= 11 ? std::stoul(orgLine.substr(5, 6), nullptr, 16) : 0;
+    const unsigned long origin =
+        orgLine.size() >= 11 ? std::stoul(orgLine.substr(5, 6), nullptr, 16) : 0;
 
     std::vector<std::uint8_t> out;
     std::string errors;
@@ -65,7 +66,8 @@ int main() {
     }
     if (writeBin)
         std::ofstream("tmpasm.bin", std::ios::binary)
-            .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+            .write(reinterpret_cast<const char*>(out.data()),
+                   static_cast<std::streamsize>(out.size()));
     if (writeErr)
         std::ofstream("TMPASM.ERR") << errors;
     return 0;
