@@ -2,11 +2,28 @@
 
 #include <algorithm>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace platform {
 
 std::filesystem::path nativePath(std::string_view name) {
 #ifdef _WIN32
-    return std::filesystem::path(std::string(name));
+    // A narrow name means what it means to the C library's fopen: text in the
+    // ANSI code page. The standard library's own conversion would misread
+    // bytes such as 0x80 (the euro sign in code page 1252).
+    if (name.empty())
+        return {};
+    const int size = static_cast<int>(name.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, name.data(), size, wide.data(), length);
+    return std::filesystem::path(wide);
 #else
     std::string mapped(name);
     std::replace(mapped.begin(), mapped.end(), '\\', '/');

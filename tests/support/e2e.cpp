@@ -35,6 +35,18 @@ std::string slurp(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A Windows program writes its console text with CRLF line ends; the
+// expected texts are written with the newline alone.
+std::string withNewlines(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n')
+            out += text[i];
+    }
+    return out;
+}
+
 } // namespace
 
 Workdir::Workdir() {
@@ -107,10 +119,16 @@ RunResult Workdir::run(const std::vector<std::string>& arguments, std::string_vi
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 #endif
     result.output = readText(".e2e-output");
+    if (inserterIsWindowsProgram())
+        result.output = withNewlines(result.output);
     result.errors = readText(".e2e-errors");
     for (const char* scratch : {".e2e-input", ".e2e-output", ".e2e-errors"})
         remove(scratch);
     return result;
+}
+
+bool inserterIsWindowsProgram() {
+    return setting("VESMARK_EXE", VESMARK_EXE_DEFAULT).ends_with(".exe");
 }
 
 Bytes makeRom(int banks, int extra) {

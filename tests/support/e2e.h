@@ -50,6 +50,11 @@ class Workdir {
     std::filesystem::path path_;
 };
 
+// True when the inserter under test is the Windows build (vesmark.exe, run
+// through VESMARK_RUNNER such as Wine). Tests of POSIX-only path rules skip then:
+//   if (inserterIsWindowsProgram()) GTEST_SKIP() << "POSIX path rule";
+bool inserterIsWindowsProgram();
+
 // A headered ROM image: banks 0-15 hold a non-zero pattern (the game), the
 // remaining banks up to `banks` are zero; `extra` bytes of a partial bank follow.
 Bytes makeRom(int banks, int extra = 0);
