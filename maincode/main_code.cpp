@@ -57,7 +57,7 @@ MainOffsets readMainOffsets(std::istream& in, std::int32_t mainSize) {
     while (const auto number = readHexNumber(in))
         numbers.push_back(*number);
     if (numbers.size() < kHookSites.size())
-        throw Error{msg::mainOffTooShort + std::to_string(numbers.size())};
+        throw Error{msg::mainOffTooShort + ("0x" + hex(std::ssize(numbers)))};
 
     const auto outside = [&](const char* what, std::int32_t value) {
         std::string text = what;
