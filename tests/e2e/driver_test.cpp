@@ -1,0 +1,238 @@
+#include "rom_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+// Every ROM a case may open; each is a fresh expanded image.
+const char* const kRoms[] = {"rom.smc", "roms/game.smc", "C:/games/rom.smc"};
+
+// A folder with the files above, two sprite lists and the main code.
+class DialogueDir {
+  public:
+    DialogueDir() : rom_(makeRom(17)) {
+        for (const char* name : kRoms)
+            dir_.write(name, rom_);
+        dir_.write("list.txt", "");
+        dir_.write("lists/l.txt", "");
+        mainBin_ = writeMainCode(dir_, 1);
+    }
+    const Workdir& dir() const { return dir_; }
+    const Bytes& rom() const { return rom_; }
+    const Bytes& mainBin() const { return mainBin_; }
+
+    std::set<std::string> files() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path()))
+            names.insert(entry.path().lexically_relative(dir_.path()).generic_string());
+        return names;
+    }
+    // "@" in a typed line stands for the folder's absolute path.
+    std::string withFolder(std::string text) const {
+        for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+            text.replace(at, 1, dir_.path().string());
+        return text;
+    }
+
+  private:
+    Workdir dir_;
+    Bytes rom_;
+    Bytes mainBin_;
+};
+
+const std::string kPrompts = "enter rom filename: enter sprite list filename: ";
+
+struct DialogueCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string dialogue; // what shows between the banner and the clean-up
+    const char* openedRom;
+};
+void PrintTo(const DialogueCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::vector<DialogueCase>& dialogueCases() {
+    static const std::vector<DialogueCase> cases = {
+        {"TwoArgumentsNoPrompt", {"rom.smc", "list.txt"}, "", "", "rom.smc"},
+        {"ArgumentsUseBackslashes", {"roms\\game.smc", "lists\\l.txt"}, "", "", "roms/game.smc"},
+        {"MissingRomArgumentIsAskedFor",
+         {"missing.smc", "list.txt"},
+         "rom.smc\n",
+         "Error: couldn't open ROM missing.smc\nenter rom filename: ",
+         "rom.smc"},
+        {"MissingListArgumentIsAskedFor",
+         {"rom.smc", "nolist.txt"},
+         "list.txt\n",
+         "Error: couldn't open sprite list nolist.txt\nenter sprite list filename: ",
+         "rom.smc"},
+        {"BothArgumentsMissing",
+         {"missing.smc", "nolist.txt"},
+         "rom.smc\nlist.txt\n",
+         "Error: couldn't open ROM missing.smc\nenter rom filename: "
+         "Error: couldn't open sprite list nolist.txt\nenter sprite list filename: ",
+         "rom.smc"},
+        {"NoArguments", {}, "rom.smc\nlist.txt\n", kPrompts, "rom.smc"},
+        {"OneArgumentIsIgnored", {"roms/game.smc"}, "rom.smc\nlist.txt\n", kPrompts, "rom.smc"},
+        {"ThreeArgumentsAreIgnored",
+         {"roms/game.smc", "list.txt", "list.txt"},
+         "rom.smc\nlist.txt\n",
+         kPrompts,
+         "rom.smc"},
+        {"TypedRomNameRetries",
+         {},
+         "nothere.smc\nrom.smc\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM .\\nothere.smc\n" + kPrompts,
+         "rom.smc"},
+        {"TypedListNameRetries",
+         {},
+         "rom.smc\nnolist\nlist.txt\n",
+         kPrompts + "Error: couldn't open sprite list .\\nolist\nenter sprite list filename: ",
+         "rom.smc"},
+        {"TypedSubfolderWithBackslash",
+         {},
+         "roms\\game.smc\nlists\\l.txt\n",
+         kPrompts,
+         "roms/game.smc"},
+        {"FailedSubfolderNameShowsBackslashes",
+         {},
+         "roms\\none.smc\nrom.smc\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM .\\roms\\none.smc\n" + kPrompts,
+         "rom.smc"},
+        {"LeadingSingleBackslashGetsThePrefix", {}, "\\rom.smc\nlist.txt\n", kPrompts, "rom.smc"},
+        {"FailedLeadingSingleBackslash",
+         {},
+         "\\none.smc\nrom.smc\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM .\\\\none.smc\n" + kPrompts,
+         "rom.smc"},
+        {"EmptyLineIsTheFolderItself",
+         {},
+         "\nrom.smc\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM .\\\n" + kPrompts,
+         "rom.smc"},
+        {"SpacesAreKept",
+         {},
+         " rom.smc\nrom.smc\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM .\\ rom.smc\n" + kPrompts,
+         "rom.smc"},
+        {"FolderIsNoRom",
+         {},
+         "roms\nrom.smc\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM .\\roms\n" + kPrompts,
+         "rom.smc"},
+        {"CarriageReturnsAreDropped", {}, "rom.smc\r\nlist.txt\r\n", kPrompts, "rom.smc"},
+        {"LastLineWithoutLineEnd", {}, "rom.smc\nlist.txt", kPrompts, "rom.smc"},
+        {"DriveQualifiedUsedAsTyped",
+         {},
+         "C:\\games\\rom.smc\nlist.txt\n",
+         kPrompts,
+         "C:/games/rom.smc"},
+        {"FailedDriveQualifiedShownAsTyped",
+         {},
+         "D:\\rom.smc\nrom.smc\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM D:\\rom.smc\n" + kPrompts,
+         "rom.smc"},
+        {"NetworkPathUsedAsTyped",
+         {},
+         "\\\\server\\rom.smc\nrom.smc\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM \\\\server\\rom.smc\n" + kPrompts,
+         "rom.smc"},
+        {"AbsolutePathUsedAsTyped", {}, "@/roms/game.smc\n@/list.txt\n", kPrompts, "roms/game.smc"},
+        {"FailedAbsolutePathShownAsTyped",
+         {},
+         "/nonexistent-vesmark/rom.smc\nrom.smc\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM /nonexistent-vesmark/rom.smc\n" + kPrompts,
+         "rom.smc"},
+    };
+    return cases;
+}
+
+class Dialogue : public ::testing::TestWithParam<DialogueCase> {};
+
+TEST_P(Dialogue, OpensTheNamedFiles) {
+    const DialogueCase& c = GetParam();
+    const DialogueDir fixture;
+    const auto before = fixture.files();
+
+    const auto result = fixture.dir().run(c.arguments, fixture.withFolder(c.input));
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output, bannerText() + c.dialogue + kCleanupLine +
+                                 mainCodeLines(kAreaStart, 1) + kSuccessLines + pauseText());
+    for (const char* name : kRoms) {
+        const bool opened = std::string(name) == c.openedRom;
+        EXPECT_EQ(opened, fixture.dir().read(name) != fixture.rom()) << name;
+    }
+    Bytes area = expandedArea(fixture.rom());
+    put(area, 0, mainBlock(fixture.mainBin()));
+    EXPECT_TRUE(sameBytes(area, expandedArea(fixture.dir().read(c.openedRom))));
+    // A name that fails to open is never created.
+    EXPECT_EQ(before, fixture.files());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, ::testing::ValuesIn(dialogueCases()), CaseName());
+
+struct EndOfInputCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string dialogue;
+};
+void PrintTo(const EndOfInputCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const EndOfInputCase kEndOfInputCases[] = {
+    {"AtRomPrompt", {}, "", "enter rom filename: "},
+    {"AtListPrompt", {}, "rom.smc\n", kPrompts},
+    {"AfterFailedArgument",
+     {"missing.smc", "list.txt"},
+     "",
+     "Error: couldn't open ROM missing.smc\nenter rom filename: "},
+    {"AfterFailedUnfinishedLine",
+     {},
+     "nothere",
+     "enter rom filename: Error: couldn't open ROM .\\nothere\nenter rom filename: "},
+};
+
+class EndOfInput : public ::testing::TestWithParam<EndOfInputCase> {};
+
+// With nobody left to answer, asking again would never end: the run stops
+// with a reported failure instead.
+TEST_P(EndOfInput, StopsAskingAndFails) {
+    const EndOfInputCase& c = GetParam();
+    const DialogueDir fixture;
+    const auto result = fixture.dir().run(c.arguments, c.input);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, bannerText() + c.dialogue +
+                                 errorFrame("no file name given: the console input has ended") +
+                                 pauseText());
+    for (const char* name : kRoms)
+        EXPECT_TRUE(sameBytes(fixture.rom(), fixture.dir().read(name))) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndOfInput, ::testing::ValuesIn(kEndOfInputCases), CaseName());
+
+TEST(Dialogue, ReadOnlyRomIsAskedForAgain) {
+    const DialogueDir fixture;
+    const auto path = fixture.dir().path() / "roms" / "game.smc";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    if (std::ofstream(path, std::ios::in | std::ios::out).is_open())
+        GTEST_SKIP() << "this user may write to read-only files";
+
+    const auto result = fixture.dir().run({"roms/game.smc", "list.txt"}, "rom.smc\n");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output,
+              bannerText() + "Error: couldn't open ROM roms/game.smc\nenter rom filename: " +
+                  kCleanupLine + mainCodeLines(kAreaStart, 1) + kSuccessLines + pauseText());
+    EXPECT_TRUE(sameBytes(fixture.rom(), fixture.dir().read("roms/game.smc")));
+}
+
+} // namespace
+} // namespace e2e

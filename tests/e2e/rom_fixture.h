@@ -1,0 +1,148 @@
+#pragma once
+
+// Shared pieces of the ROM tests: fixture images with chosen bank contents,
+// the expected main-code block, and the console texts around a run.
+
+#include "e2e.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace e2e {
+
+inline constexpr std::size_t kBankBytes = 0x8000;
+inline constexpr std::size_t kAreaStart = 512 + 16 * kBankBytes; // bank 16, $10:8000
+
+inline constexpr std::size_t bankOffset(int bank) {
+    return 512 + static_cast<std::size_t>(bank) * kBankBytes;
+}
+
+inline Bytes repeat(std::size_t count, std::uint8_t value) {
+    return Bytes(count, value);
+}
+
+// Non-zero bytes that never spell a tag or a marker (all above 0x7F).
+inline Bytes data(std::size_t count, unsigned seed = 1) {
+    Bytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(0x80 + (i * 37 + seed * 11) % 0x7F);
+    return bytes;
+}
+
+inline Bytes join(Bytes first, const Bytes& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+inline void put(Bytes& rom, std::size_t at, const Bytes& bytes) {
+    std::copy(bytes.begin(), bytes.end(), rom.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// A block header with a chosen size and complement, for damaged blocks;
+// without the marker it is just the 8-byte tag.
+inline Bytes rawHeader(int size, int complement, bool marker = true) {
+    Bytes bytes = {'S',
+                   'T',
+                   'A',
+                   'R',
+                   static_cast<std::uint8_t>(size & 0xFF),
+                   static_cast<std::uint8_t>(size >> 8),
+                   static_cast<std::uint8_t>(complement & 0xFF),
+                   static_cast<std::uint8_t>(complement >> 8),
+                   'Q',
+                   'V',
+                   'Z'};
+    if (!marker)
+        bytes.resize(8);
+    return bytes;
+}
+
+// The tag other ROM tools put in front of data they protect: "STAR", s and
+// its bitwise complement; it guards the s + 1 bytes that follow it.
+inline Bytes protectionTag(int s) {
+    return rawHeader(s, s ^ 0xFFFF, false);
+}
+
+// The main-code block: main.bin followed by 256 default sprite table entries.
+inline Bytes mainBlock(const Bytes& mainBin) {
+    static constexpr std::uint8_t kDefaultEntry[16] = {0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                       0xFF, 0xFF, 0x21, 0x80, 0x01, 0x21,
+                                                       0x80, 0x01, 0xFF, 0xFF};
+    Bytes payload = mainBin;
+    for (int entry = 0; entry < 256; ++entry)
+        payload.insert(payload.end(), std::begin(kDefaultEntry), std::end(kDefaultEntry));
+    return taggedBlock(payload);
+}
+
+// The whole block for a main.bin of m bytes is m + 4096 + 11 bytes long.
+inline constexpr std::size_t mainCodeSizeFor(std::size_t blockLength) {
+    return blockLength - 4096 - 11;
+}
+
+// Every run puts the game's own instructions back at the two sites a
+// replaced game sprite hooks.
+inline Bytes withRestoredSites(Bytes rom) {
+    put(rom, 0xC6CB, {0xC9, 0x21, 0xD0, 0x69});
+    put(rom, 0xC8D6, {0xAA, 0xBD, 0x09, 0xC6});
+    return rom;
+}
+
+inline Bytes expandedArea(const Bytes& rom) {
+    if (rom.size() < kAreaStart)
+        return {};
+    return Bytes(rom.begin() + static_cast<std::ptrdiff_t>(kAreaStart), rom.end());
+}
+
+inline std::string hexText(std::size_t value) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    do {
+        text.insert(text.begin(), kDigits[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    return text;
+}
+
+// "PC: 0x80200  (SNES: 10:8000)" for a file offset in the expanded area.
+inline std::string locationText(std::size_t fileOffset) {
+    const std::size_t inBanks = fileOffset - 512;
+    return "PC: 0x" + hexText(fileOffset) + "  (SNES: " + hexText(inBanks / kBankBytes) + ":" +
+           hexText(0x8000 + inBanks % kBankBytes) + ")";
+}
+
+inline const std::string kCleanupLine = "cleaning up data from previous runs:\n";
+
+inline std::string deletedLine(std::size_t length, std::size_t fileOffset) {
+    return "deleted " + hexText(length) + " bytes from PC 0x" + hexText(fileOffset) + "\n";
+}
+
+// The main-code phase's lines for a main.bin of m bytes placed at fileOffset.
+inline std::string mainCodeLines(std::size_t fileOffset, std::size_t m) {
+    return "\ninserting main code and table:\n" + locationText(fileOffset) +
+           "\nsprite table start PC 0x" + hexText(fileOffset + 11 + m) + "\nreloc offsets:\n" +
+           "wrote " + hexText(m + 4096 + 11) + " bytes\n";
+}
+
+inline const std::string kSuccessLines = "\nSprites inserted successfully\n\n";
+
+inline std::string errorFrame(const std::string& message) {
+    return "\n************ERROR************\n" + message + "\n*****************************\n\n";
+}
+
+// main.bin of m bytes with eleven hook offsets at its start and no relocations.
+inline Bytes writeMainCode(const Workdir& dir, std::size_t m) {
+    const Bytes mainBin = data(m, 7);
+    dir.write("main.bin", mainBin);
+    dir.write("main.off", "0 0 0 0 0 0 0 0 0 0 0\n");
+    return mainBin;
+}
+
+// Names each case of a parameterised test after its `name` field.
+struct CaseName {
+    template <typename Info> std::string operator()(const Info& info) const {
+        return info.param.name;
+    }
+};
+
+} // namespace e2e
