@@ -7,6 +7,7 @@
 #include "e2e.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>

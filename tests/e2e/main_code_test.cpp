@@ -47,6 +47,7 @@ struct InstallCase {
     std::vector<Bytes> hooks;
     std::int32_t blockOffset;
     Bytes installedCode; // main.bin as it lies in the block
+    friend void PrintTo(const InstallCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Install : public ::testing::TestWithParam<InstallCase> {};
@@ -147,6 +148,7 @@ struct RefusedCase {
     std::optional<std::string> mainOff;
     std::string lines; // the phase's console lines after its header
     std::string message;
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Refused : public ::testing::TestWithParam<RefusedCase> {};

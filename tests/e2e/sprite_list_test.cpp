@@ -14,6 +14,7 @@ struct ListCase {
     std::string phase;                          // console lines of the phase
     std::string message;                        // the error reported, empty on success
     std::vector<std::pair<int, Bytes>> entries; // first bytes of the table entries written
+    friend void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SpriteList : public ::testing::TestWithParam<ListCase> {};

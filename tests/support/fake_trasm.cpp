@@ -8,9 +8,13 @@
 //   second N          on a pass whose org is not $008000, append N (hex) zero bytes
 //   err WORDS...      write a line of words to TMPASM.ERR
 //   nobin             write no tmpasm.bin
+//   nobin2            on a pass whose org is not $008000, write no tmpasm.bin
 //   noerr             write no TMPASM.ERR
+//   asmdir            on the $008000 pass, leave a folder named tmpasm.asm in
+//                     place of the file, so the next pass cannot create it
 // Every run appends its org line to fake_trasm.log.
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -31,6 +35,7 @@ int main() {
     std::string errors;
     bool writeBin = true;
     bool writeErr = true;
+    bool blockSource = false;
     std::string line;
     while (std::getline(source, line)) {
         std::istringstream words(line);
@@ -60,8 +65,12 @@ int main() {
             errors += rest + "\n";
         } else if (op == "nobin") {
             writeBin = false;
+        } else if (op == "nobin2") {
+            writeBin = writeBin && origin == 0x008000;
         } else if (op == "noerr") {
             writeErr = false;
+        } else if (op == "asmdir") {
+            blockSource = origin == 0x008000;
         }
     }
     if (writeBin)
@@ -70,5 +79,10 @@ int main() {
                    static_cast<std::streamsize>(out.size()));
     if (writeErr)
         std::ofstream("TMPASM.ERR") << errors;
+    if (blockSource) {
+        source.close();
+        std::filesystem::remove("tmpasm.asm");
+        std::filesystem::create_directory("tmpasm.asm");
+    }
     return 0;
 }
