@@ -200,40 +200,29 @@ TEST_P(Placement, PlacesTheMainCodeBlockAtTheFirstFit) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Placement, ::testing::ValuesIn(placementCases()), CaseName());
 
-// Replacement files of game sprites are placed as blocks too; each one must
-// start behind the whole of the block before it, zero bytes at its end included.
+// Each block must start behind the whole of the block before it, zero bytes
+// at its end included.
 TEST(FreeSpace, LaterBlocksStartBehindEarlierZeroTails) {
     Workdir dir;
     Bytes rom = makeRom(17);
     dir.write("rom.smc", rom);
     const Bytes mainBin = writeMainCode(dir, 1);
-    const Bytes first = join(data(0x10, 2), repeat(0x30, 0));
-    const Bytes second = join(data(0x20, 3), repeat(0x8, 0));
-    dir.write("sprites/first.bin", first);
-    dir.write("sprites/second.bin", second);
-    for (const char* name : {"first", "second"})
-        dir.write(std::string("sprites/") + name + ".cfg",
-                  std::string("FF 0 1 1 1 1 1 1  0 0 0 0  ") + name + ".bin 0  22 0  22 0\n");
-    dir.write("list.txt", "0 first.cfg\n1 second.cfg\n");
+    const Replacement first{"first", join(data(0x10, 2), repeat(0x30, 0))};
+    const Replacement second{"second", join(data(0x20, 3), repeat(0x8, 0))};
+    writeReplacements(dir, {first, second});
 
     const auto result = dir.run({"rom.smc", "list.txt"});
     EXPECT_EQ(result.status, 0) << result.errors;
     const std::size_t mainAt = bankOffset(16);
     const std::size_t firstAt = mainAt + 0x100C;
     const std::size_t secondAt = firstAt + 0x40 + 11;
-    const auto sprite = [](std::size_t number, const char* name, std::size_t at,
-                           std::size_t length) {
-        return "\ninserting sprite: " + hexText(number) + "\n.\\sprites\\" + name +
-               ".cfg\npoison mushroom to replace sprite 0\n" + locationText(at) + "\nwrote " +
-               hexText(length + 11) + " bytes\n";
-    };
     EXPECT_EQ(result.output, bannerText() + kCleanupLine + mainCodeLines(mainAt, 1) +
-                                 sprite(0, "first", firstAt, first.size()) +
-                                 sprite(1, "second", secondAt, second.size()) + kSuccessLines +
+                                 replacementLines(0, first, firstAt) +
+                                 replacementLines(1, second, secondAt) + kSuccessLines +
                                  pauseText());
     put(rom, mainAt, mainBlock(mainBin));
-    put(rom, firstAt, taggedBlock(first));
-    put(rom, secondAt, taggedBlock(second));
+    put(rom, firstAt, taggedBlock(first.bytes));
+    put(rom, secondAt, taggedBlock(second.bytes));
     EXPECT_TRUE(sameBytes(expandedArea(rom), expandedArea(dir.read("rom.smc"))));
 }
 

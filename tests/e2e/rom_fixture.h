@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -136,6 +137,32 @@ inline Bytes writeMainCode(const Workdir& dir, std::size_t m) {
     dir.write("main.bin", mainBin);
     dir.write("main.off", "0 0 0 0 0 0 0 0 0 0 0\n");
     return mainBin;
+}
+
+// Replacement files of game sprites are placed as blocks too, so a sprite
+// list of them places several blocks in one run. Writes the list and, for
+// each file, a configuration that replaces game sprite 0 with it.
+struct Replacement {
+    std::string name;
+    Bytes bytes;
+};
+inline void writeReplacements(const Workdir& dir, const std::vector<Replacement>& files) {
+    std::string list;
+    for (std::size_t number = 0; number < files.size(); ++number) {
+        const Replacement& file = files[number];
+        dir.write("sprites/" + file.name + ".bin", file.bytes);
+        dir.write("sprites/" + file.name + ".cfg",
+                  "FF 0 1 1 1 1 1 1  0 0 0 0  " + file.name + ".bin 0  22 0  22 0\n");
+        list += hexText(number) + " " + file.name + ".cfg\n";
+    }
+    dir.write("list.txt", list);
+}
+
+// What the sprite phase prints for entry `number` of such a list.
+inline std::string replacementLines(std::size_t number, const Replacement& file, std::size_t at) {
+    return "\ninserting sprite: " + hexText(number) + "\n.\\sprites\\" + file.name +
+           ".cfg\npoison mushroom to replace sprite 0\n" + locationText(at) + "\nwrote " +
+           hexText(file.bytes.size() + 11) + " bytes\n";
 }
 
 // Names each case of a parameterised test after its `name` field.
