@@ -52,6 +52,9 @@ struct DialogueCase {
     std::string input;
     std::string dialogue; // what shows between the banner and the clean-up
     const char* openedRom;
+    // The name follows a POSIX path rule; for the Windows build it means
+    // something else ("C:" is a real drive, "/" no root), so the case skips there.
+    bool posixNaming = false;
 };
 void PrintTo(const DialogueCase& c, std::ostream* out) {
     *out << c.name;
@@ -131,7 +134,8 @@ const std::vector<DialogueCase>& dialogueCases() {
          {},
          "C:\\games\\rom.smc\nlist.txt\n",
          kPrompts,
-         "C:/games/rom.smc"},
+         "C:/games/rom.smc",
+         true},
         {"FailedDriveQualifiedShownAsTyped",
          {},
          "D:\\rom.smc\nrom.smc\nlist.txt\n",
@@ -142,12 +146,18 @@ const std::vector<DialogueCase>& dialogueCases() {
          "\\\\server\\rom.smc\nrom.smc\nlist.txt\n",
          "enter rom filename: Error: couldn't open ROM \\\\server\\rom.smc\n" + kPrompts,
          "rom.smc"},
-        {"AbsolutePathUsedAsTyped", {}, "@/roms/game.smc\n@/list.txt\n", kPrompts, "roms/game.smc"},
+        {"AbsolutePathUsedAsTyped",
+         {},
+         "@/roms/game.smc\n@/list.txt\n",
+         kPrompts,
+         "roms/game.smc",
+         true},
         {"FailedAbsolutePathShownAsTyped",
          {},
          "/nonexistent-vesmark/rom.smc\nrom.smc\nlist.txt\n",
          "enter rom filename: Error: couldn't open ROM /nonexistent-vesmark/rom.smc\n" + kPrompts,
-         "rom.smc"},
+         "rom.smc",
+         true},
     };
     return cases;
 }
@@ -156,6 +166,8 @@ class Dialogue : public ::testing::TestWithParam<DialogueCase> {};
 
 TEST_P(Dialogue, OpensTheNamedFiles) {
     const DialogueCase& c = GetParam();
+    if (c.posixNaming && inserterIsWindowsProgram())
+        GTEST_SKIP() << "a POSIX path rule";
     const DialogueDir fixture;
     const auto before = fixture.files();
 
