@@ -1,0 +1,226 @@
+// The passes in order, the symbol resolver they share, and the reports.
+#include "asm/context.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace trasm {
+namespace {
+
+bool printable(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+            return false;
+    return true;
+}
+
+// Bytes a console cannot show are written as \xNN in messages.
+std::string escaped(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7F) {
+            out += "\\x";
+            out += kDigits[u >> 4];
+            out += kDigits[u & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+constexpr Value unknownValue() {
+    return Value{0, 2, true, true, false};
+}
+
+} // namespace
+
+std::optional<FileReader::File> DiskReader::read(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Only regular files: a device or a pipe could block or never end.
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxSourceBytes || ec)
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    File file;
+    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const fs::path canonical = fs::weakly_canonical(path, ec);
+    file.identity = ec ? path : canonical.string();
+    return file;
+}
+
+Result assemble(const std::string& path, FileReader& reader, const Options& options) {
+    Assembler assembler(reader, options);
+    return assembler.run(path);
+}
+
+Result Assembler::run(const std::string& path) {
+    pass_ = Pass::Read;
+    readFile(path);
+    layout();
+    emit();
+
+    Result result;
+    result.origin = origin_;
+    result.errors = diagnostics_.errors();
+    result.warnings = diagnostics_.warnings();
+    result.diagnostics = diagnostics_.takeSorted();
+    if (options_.listing) {
+        std::size_t next = 0;
+        for (std::uint32_t line = 0; line < lines_.size(); ++line) {
+            ListingEntry entry{false, 0, 0, 0, std::string(lines_[line].text)};
+            if (next < statements_.size() && statements_[next].line == line) {
+                const Statement& s = statements_[next++];
+                entry.hasAddress = s.kind != StatementKind::Equate;
+                entry.address = s.address;
+                entry.offset = s.offset;
+                entry.length = s.valid ? s.size : 0;
+            }
+            result.listing.push_back(std::move(entry));
+        }
+    }
+    result.bytes = std::move(output_);
+    return result;
+}
+
+void Assembler::report(Message id, std::initializer_list<std::string_view> args) {
+    reportAt(currentLine_, id, args);
+}
+
+void Assembler::reportAt(std::uint32_t line, Message id,
+                         std::initializer_list<std::string_view> args) {
+    std::array<std::string, 4> storage;
+    std::array<std::string_view, 4> views;
+    std::size_t count = 0;
+    for (const std::string_view arg : args) {
+        if (count == views.size())
+            break;
+        if (printable(arg)) {
+            views[count] = arg;
+        } else {
+            storage[count] = escaped(arg);
+            views[count] = storage[count];
+        }
+        ++count;
+    }
+    const SourceLine& where = lines_[line];
+    diagnostics_.add(id, std::span<const std::string_view>(views.data(), count),
+                     files_[where.file].name, where.number, where.text, line + 1ull);
+}
+
+Value Assembler::evaluateAt(const Statement& statement, ExprId expr) {
+    currentLine_ = statement.line;
+    currentStatement_ = static_cast<std::uint32_t>(&statement - statements_.data());
+    return evaluate(arena_, expr, *this);
+}
+
+Value Assembler::here() {
+    const bool known = pass_ == Pass::Emit || currentStatement_ < placed_;
+    return Value{known ? statements_[currentStatement_].address : 0, 2, true, true, known};
+}
+
+Value Assembler::symbol(SymbolId id) {
+    Symbol& sym = symbols_[id];
+    switch (sym.kind) {
+    case SymbolKind::Undefined:
+        if (pass_ == Pass::Emit &&
+            undefinedReported_.insert((std::uint64_t{currentLine_} << 32) | id).second)
+            report(Message::UndefinedSymbol, {sym.name});
+        return unknownValue();
+    case SymbolKind::Label: {
+        const bool known = pass_ == Pass::Emit || sym.statement < placed_;
+        return Value{known ? statements_[sym.statement].address : 0, 2, true, true, known};
+    }
+    case SymbolKind::Equate:
+        break;
+    }
+    if (sym.state == EvalState::Done)
+        return sym.cached;
+    if (sym.state == EvalState::Busy) {
+        if (pass_ == Pass::Emit && !sym.reported) {
+            sym.reported = true;
+            reportAt(statements_[sym.statement].line, Message::CircularDefinition, {sym.name});
+        }
+        return unknownValue();
+    }
+    if (sym.expr == kNoExpr || nesting_ >= kMaxSymbolNesting) {
+        if (sym.expr != kNoExpr && pass_ == Pass::Emit && !sym.reported) {
+            sym.reported = true;
+            report(Message::SymbolNestingTooDeep, {sym.name, std::to_string(kMaxSymbolNesting)});
+        }
+        return unknownValue();
+    }
+    // An equate is evaluated where it stands, so '*' in it is its own address.
+    const std::uint32_t savedLine = currentLine_;
+    const std::uint32_t savedStatement = currentStatement_;
+    sym.state = EvalState::Busy;
+    ++nesting_;
+    currentStatement_ = sym.statement;
+    currentLine_ = statements_[sym.statement].line;
+    const Value value = evaluate(arena_, sym.expr, *this);
+    --nesting_;
+    currentLine_ = savedLine;
+    currentStatement_ = savedStatement;
+    Symbol& done = symbols_[id];
+    done.state = EvalState::Done;
+    done.cached = value;
+    return value;
+}
+
+std::string renderReport(const Result& result) {
+    std::string out;
+    for (const Diagnostic& d : result.diagnostics)
+        out += renderDiagnostic(d);
+    if (result.errors > 0) {
+        const std::string count = std::to_string(result.errors);
+        out += formatMessage(Message::Summary, {result.errors == 1 ? "1 error" : count + " errors",
+                                                result.errors == 1 ? "was" : "were"});
+        out += '\n';
+    }
+    return out;
+}
+
+std::string renderListing(const Result& result) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    constexpr std::uint32_t kPerRow = 8;
+    std::string out;
+    auto hexTo = [&out](std::uint32_t value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            out += kDigits[(value >> shift) & 0xF];
+    };
+    for (const ListingEntry& e : result.listing) {
+        std::uint32_t done = 0;
+        do {
+            const std::uint32_t row = std::min(kPerRow, e.length - done);
+            if (e.hasAddress)
+                hexTo((e.address + done) & 0xFFFFFF, 6);
+            else
+                out += "      ";
+            out += "  ";
+            for (std::uint32_t i = 0; i < kPerRow; ++i) {
+                if (i < row) {
+                    hexTo(result.bytes[e.offset + done + i], 2);
+                    out += ' ';
+                } else {
+                    out += "   ";
+                }
+            }
+            if (done == 0) {
+                out += ' ';
+                out += e.text;
+            }
+            while (!out.empty() && (out.back() == ' ' || out.back() == '\r'))
+                out.pop_back();
+            out += '\n';
+            done += row;
+        } while (done < e.length);
+    }
+    return out;
+}
+
+} // namespace trasm

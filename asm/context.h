@@ -1,0 +1,151 @@
+// The assembler's working state, shared by the files that implement its
+// passes: reading and parsing (statement_parser.cpp), sizes and addresses
+// (layout.cpp), bytes (encoder.cpp) and the driver (assembler.cpp).
+#pragma once
+
+#include "asm/assembler.h"
+#include "asm/diagnostics.h"
+#include "asm/expression.h"
+#include "asm/lexer.h"
+#include "asm/opcodes.h"
+#include "asm/symbols.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace trasm {
+
+// Read parses every line and records definitions; Layout fixes every size
+// from syntax alone and gives each statement its address; Emit evaluates
+// and writes bytes without changing any size.
+enum class Pass : std::uint8_t { Read, Layout, Emit };
+
+enum class StatementKind : std::uint8_t { Empty, Instruction, Data, Org, Binary, Equate };
+
+// The operand as written, before sizes pick the addressing mode.
+enum class Form : std::uint8_t {
+    None,           // LSR, NOP
+    Accumulator,    // INC A
+    Immediate,      // #e
+    Plain,          // e
+    PlainX,         // e,x
+    PlainY,         // e,y
+    PlainS,         // e,s
+    Indirect,       // (e)
+    IndirectX,      // (e,x)
+    IndirectY,      // (e),y
+    IndirectStackY, // (e,s),y
+    Bracket,        // [e]
+    BracketY,       // [e],y
+    Pair,           // e,e (MVN, MVP)
+};
+
+enum class Suffix : std::uint8_t { None, Byte, Word, Long };
+
+struct DataItem {
+    ExprId expr;           // kNoExpr for a text
+    std::string_view text; // points into the source buffer
+};
+
+struct Statement {
+    std::uint32_t line = 0; // index into Assembler::lines_
+    StatementKind kind = StatementKind::Empty;
+    Form form = Form::None;
+    Suffix suffix = Suffix::None;
+    Mode mode = Mode::Implied;
+    bool valid = true;      // false: an error left it without bytes
+    std::uint8_t width = 0; // Data: bytes per item; Instruction: operand bytes
+    bool truncate = false;  // Instruction: the operand keeps only its low bytes
+    MnemonicId mnemonic = 0;
+    ExprId first = kNoExpr;  // operand, org address, equate value
+    ExprId second = kNoExpr; // Pair: destination bank
+    std::uint32_t items = 0; // Data: first item; Binary: blob index
+    std::uint32_t count = 0; // Data: number of items
+    std::uint32_t address = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    std::string_view operand; // Instruction: the operand's text, for messages
+};
+
+struct SourceLine {
+    std::uint32_t file;
+    std::uint32_t number; // 1-based
+    std::string_view text;
+};
+
+struct SourceFile {
+    std::string name;
+    std::string bytes;
+};
+
+class Assembler final : private Reporter, private Resolver {
+  public:
+    Assembler(FileReader& reader, const Options& options) : reader_(reader), options_(options) {}
+    Result run(const std::string& path);
+
+  private:
+    // statement_parser.cpp
+    void readFile(const std::string& path);
+    void parseLine(std::uint32_t lineIndex);
+    void parseStatement(std::size_t pos, Statement& statement);
+    void parseInstruction(std::size_t pos, Statement& statement);
+    void parseData(std::size_t pos, Statement& statement, std::uint8_t width);
+    std::string_view rawOperand(std::size_t pos) const;
+    ExprId parseExpression(std::span<const Token> tokens, std::size_t& pos);
+    bool expectEnd(std::span<const Token> tokens, std::size_t pos);
+    bool isStatementWord(std::size_t pos) const;
+    void define(SymbolId id, SymbolKind kind, std::uint32_t statement, ExprId expr);
+
+    // layout.cpp
+    void layout();
+    void chooseMode(Statement& statement);
+
+    // encoder.cpp
+    void emit();
+    void emitInstruction(const Statement& statement, std::uint8_t* out);
+    void emitData(const Statement& statement, std::uint8_t* out);
+    void writeChecked(const Value& value, std::uint8_t width, bool truncate, std::uint8_t* out);
+    void emitBranch(const Statement& statement, const Value& target, std::uint8_t* out);
+
+    // assembler.cpp
+    void report(Message id, std::initializer_list<std::string_view> args) override;
+    void reportAt(std::uint32_t line, Message id, std::initializer_list<std::string_view> args);
+    Value symbol(SymbolId id) override;
+    Value here() override;
+    Value evaluateAt(const Statement& statement, ExprId expr);
+
+    FileReader& reader_;
+    const Options& options_;
+    Pass pass_ = Pass::Read;
+    Diagnostics diagnostics_;
+    SymbolTable symbols_;
+    ExpressionArena arena_;
+    std::deque<SourceFile> files_;
+    std::vector<SourceLine> lines_;
+    std::vector<Statement> statements_;
+    std::vector<DataItem> items_;
+    std::vector<std::string> blobs_;
+    std::vector<std::string> includeStack_; // identities of the files being read
+    std::string pendingInclude_;            // incsrc of the line being parsed
+    std::size_t sourceBytes_ = 0;
+    bool sourceLimitReported_ = false;
+
+    // The line being parsed or the statement being laid out or emitted.
+    std::uint32_t currentLine_ = 0;
+    std::uint32_t currentStatement_ = 0;
+    LexedLine lexed_;
+    std::uint32_t placed_ = 0; // Layout: statements that have their address
+    int nesting_ = 0;          // equates being evaluated inside each other
+    std::unordered_set<std::uint64_t> undefinedReported_;
+
+    std::uint32_t origin_ = kDefaultOrigin;
+    bool originSet_ = false;
+    std::size_t outputSize_ = 0;
+    std::vector<std::uint8_t> output_;
+};
+
+} // namespace trasm

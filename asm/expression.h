@@ -1,0 +1,139 @@
+// Expressions: a parser with one function per precedence level that folds
+// constants as it goes, the node arena it builds into, and the evaluator.
+//
+// Every value carries a size in bytes decided by syntax alone, so that the
+// size of an instruction never depends on where the code lies or on a value
+// learnt later: a hex or binary literal counts its digits ($0040 is two
+// bytes), a decimal literal its value, a label is an address (two bytes as
+// an operand), and an operator takes the larger size of its operands (or of
+// its result, when everything is constant and no label is involved).
+#pragma once
+
+#include "asm/diagnostics.h"
+#include "asm/lexer.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace trasm {
+
+using ExprId = std::uint32_t;
+inline constexpr ExprId kNoExpr = 0xFFFFFFFF;
+using SymbolId = std::uint32_t;
+
+enum class NodeKind : std::uint8_t {
+    Constant,
+    Symbol,
+    Here, // '*': the address of the current statement
+    Negate,
+    Complement,
+    LowByte,  // <
+    HighByte, // >
+    BankByte, // ^
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Modulo,
+    ShiftLeft,
+    ShiftRight,
+    And,
+    Or,
+    Xor,
+};
+
+struct Node {
+    NodeKind kind;
+    std::uint8_t bytes; // Constant: its size
+    std::uint16_t depth;
+    std::uint32_t a; // first operand node, or the symbol
+    std::uint32_t b; // second operand node
+    std::int64_t value;
+};
+
+struct Value {
+    std::int64_t value = 0;
+    std::uint8_t bytes = 1;
+    bool address = false;        // a label's address: used as a 16-bit operand
+    bool labelDependent = false; // depends on a label or an unknown symbol
+    bool known = true;
+};
+
+// Where parse errors go; the assembler binds it to the current line.
+class Reporter {
+  public:
+    virtual void report(Message id, std::initializer_list<std::string_view> args) = 0;
+
+  protected:
+    ~Reporter() = default;
+};
+
+// What the evaluator asks of the assembler.
+class Resolver {
+  public:
+    virtual Value symbol(SymbolId id) = 0;
+    virtual Value here() = 0;
+    virtual void report(Message id, std::initializer_list<std::string_view> args) = 0;
+
+  protected:
+    ~Resolver() = default;
+};
+
+class ExpressionArena {
+  public:
+    ExprId add(const Node& node);
+    const Node& operator[](ExprId id) const { return nodes_[id]; }
+    std::size_t size() const { return nodes_.size(); }
+
+  private:
+    std::vector<Node> nodes_;
+};
+
+inline constexpr int kMaxExpressionDepth = 256;
+
+class SymbolTable;
+
+// Parses tokens from pos as far as an expression reaches and advances pos;
+// names are interned in the symbol table. Returns kNoExpr after reporting.
+class ExpressionParser {
+  public:
+    ExpressionParser(std::span<const Token> tokens, ExpressionArena& arena, SymbolTable& symbols,
+                     Reporter& reporter)
+        : tokens_(tokens), arena_(arena), symbols_(symbols), reporter_(reporter) {}
+    ExprId parse(std::size_t& pos);
+
+  private:
+    ExprId parseOr();
+    ExprId parseXor();
+    ExprId parseAnd();
+    ExprId parseShift();
+    ExprId parseAdditive();
+    ExprId parseMultiplicative();
+    ExprId parseUnary();
+    ExprId parsePrimary();
+    ExprId unary(NodeKind kind, ExprId operand);
+    ExprId binary(NodeKind kind, ExprId left, ExprId right);
+    bool at(TokenKind kind) const;
+    void expected();
+
+    std::span<const Token> tokens_;
+    ExpressionArena& arena_;
+    SymbolTable& symbols_;
+    Reporter& reporter_;
+    std::size_t pos_ = 0;
+    int nesting_ = 0;
+    bool failed_ = false;
+};
+
+// The result of one operator; `divisionByZero` is set when it divides by zero.
+Value applyUnary(NodeKind kind, const Value& operand);
+Value applyBinary(NodeKind kind, const Value& left, const Value& right, bool& divisionByZero);
+
+// Evaluates with symbols and '*' from the resolver. Depth is bounded by the
+// parser; symbol chains are bounded by the resolver.
+Value evaluate(const ExpressionArena& arena, ExprId id, Resolver& resolver);
+
+} // namespace trasm

@@ -1,0 +1,220 @@
+// Pass::Layout: every statement's size from its syntax, then its address.
+// Nothing decided here may depend on a label's value, so the same source
+// has the same size at any origin and Pass::Emit never moves anything.
+#include "asm/context.h"
+
+#include <algorithm>
+#include <array>
+
+namespace trasm {
+namespace {
+
+constexpr Mode kNone = Mode::Implied; // "no such mode" in the tables below
+
+// The mode a form takes with a 1-, 2- or 3-byte operand.
+std::array<Mode, 3> sizedModes(Form form) {
+    switch (form) {
+    case Form::Plain:
+        return {Mode::Direct, Mode::Absolute, Mode::Long};
+    case Form::PlainX:
+        return {Mode::DirectX, Mode::AbsoluteX, Mode::LongX};
+    case Form::PlainY:
+        return {Mode::DirectY, Mode::AbsoluteY, kNone};
+    case Form::PlainS:
+        return {Mode::StackRelative, kNone, kNone};
+    case Form::Indirect:
+        return {Mode::DirectIndirect, Mode::AbsoluteIndirect, kNone};
+    case Form::IndirectX:
+        return {Mode::DirectXIndirect, Mode::AbsoluteXIndirect, kNone};
+    case Form::IndirectY:
+        return {Mode::DirectIndirectY, kNone, kNone};
+    case Form::IndirectStackY:
+        return {Mode::StackRelativeIndirectY, kNone, kNone};
+    case Form::Bracket:
+        return {Mode::DirectIndirectLong, Mode::AbsoluteIndirectLong, kNone};
+    case Form::BracketY:
+        return {Mode::DirectIndirectLongY, kNone, kNone};
+    default:
+        return {kNone, kNone, kNone};
+    }
+}
+
+std::uint8_t suffixBytes(Suffix suffix) {
+    return static_cast<std::uint8_t>(suffix);
+}
+
+std::string_view suffixName(Suffix suffix) {
+    constexpr std::array<std::string_view, 4> kNames = {"", "B", "W", "L"};
+    return kNames[static_cast<std::size_t>(suffix)];
+}
+
+// The one mode of PEA, PEI, BRK, REP...: such a mnemonic takes its operand
+// with or without '#' or parentheses, as sources variously write it.
+std::optional<Mode> onlyMode(MnemonicId id) {
+    std::optional<Mode> found;
+    for (std::size_t m = 0; m < kModeCount; ++m) {
+        if (!InstructionSet::opcode(id, static_cast<Mode>(m)))
+            continue;
+        if (found)
+            return std::nullopt;
+        found = static_cast<Mode>(m);
+    }
+    return found;
+}
+
+} // namespace
+
+void Assembler::layout() {
+    pass_ = Pass::Layout;
+    symbols_.resetEvaluation();
+    std::uint32_t pc = kDefaultOrigin;
+    std::size_t offset = 0;
+    bool full = false;
+    for (std::uint32_t i = 0; i < statements_.size(); ++i) {
+        Statement& s = statements_[i];
+        currentLine_ = s.line;
+        currentStatement_ = i;
+        s.address = pc;
+        s.offset = static_cast<std::uint32_t>(offset);
+        placed_ = i + 1;
+        if (full)
+            s.valid = false;
+        if (s.valid && s.kind == StatementKind::Org) {
+            const Value v = evaluateAt(s, s.first);
+            if (v.known) {
+                pc = static_cast<std::uint32_t>(v.value) & 0xFFFFFF;
+                s.address = pc;
+            } else {
+                report(Message::OrgNotKnown, {});
+            }
+        } else if (s.valid && s.kind == StatementKind::Instruction) {
+            chooseMode(s);
+        }
+        if (!s.valid)
+            s.size = 0;
+        if (offset + s.size > kMaxOutputBytes) {
+            report(Message::OutputTooLarge, {std::to_string(kMaxOutputBytes)});
+            s.valid = false;
+            s.size = 0;
+            full = true;
+        }
+        if (!originSet_ && (s.size > 0 || s.kind == StatementKind::Org)) {
+            origin_ = pc;
+            originSet_ = s.valid;
+        }
+        offset += s.size;
+        pc = (pc + s.size) & 0xFFFFFF;
+    }
+    outputSize_ = offset;
+}
+
+void Assembler::chooseMode(Statement& s) {
+    const MnemonicId m = s.mnemonic;
+    const std::string_view name = InstructionSet::name(m);
+    auto has = [m](Mode mode) { return InstructionSet::opcode(m, mode).has_value(); };
+    auto take = [&s](Mode mode, std::uint8_t width) {
+        s.mode = mode;
+        s.width = width;
+        s.size = 1u + width;
+    };
+    auto fail = [&](Message id, std::initializer_list<std::string_view> args) {
+        report(id, args);
+        s.valid = false;
+    };
+    auto suffixFits = [&](Mode mode) {
+        if (s.suffix == Suffix::None || suffixBytes(s.suffix) == operandBytes(mode))
+            return true;
+        fail(Message::SuffixNotValid, {suffixName(s.suffix), name});
+        return false;
+    };
+    const Value info = s.first != kNoExpr ? evaluateAt(s, s.first) : Value{};
+    const std::uint8_t need =
+        info.address ? 2 : static_cast<std::uint8_t>(std::clamp<int>(info.bytes, 1, 3));
+
+    // A branch takes its target plain, or its raw displacement after '#'.
+    const Mode relative = has(Mode::Relative) ? Mode::Relative : Mode::RelativeLong;
+    if (has(relative) && (s.form == Form::Plain || s.form == Form::Immediate)) {
+        if (suffixFits(relative))
+            take(relative, operandBytes(relative));
+        return;
+    }
+
+    switch (s.form) {
+    case Form::None:
+        for (const Mode mode : {Mode::Implied, Mode::Accumulator, Mode::Signature}) {
+            if (has(mode)) {
+                if (suffixFits(mode))
+                    take(mode, operandBytes(mode));
+                return;
+            }
+        }
+        return fail(Message::MissingOperand, {name});
+    case Form::Accumulator:
+        if (suffixFits(Mode::Accumulator))
+            take(Mode::Accumulator, 0);
+        return;
+    case Form::Pair:
+        if (!has(Mode::BlockMove))
+            return fail(Message::ModeNotAvailable, {name, modeName(Mode::BlockMove)});
+        if (suffixFits(Mode::BlockMove))
+            take(Mode::BlockMove, 2);
+        return;
+    case Form::Immediate:
+        if (has(Mode::Immediate)) {
+            if (s.suffix == Suffix::Long)
+                return fail(Message::SuffixNotValid, {suffixName(s.suffix), name});
+            // A label's address or anything else of unknown size is 8-bit
+            // unless .W says otherwise.
+            const std::uint8_t width =
+                s.suffix != Suffix::None ? suffixBytes(s.suffix) : (info.address ? 1 : need);
+            if (width > 2)
+                return fail(Message::ImmediateTooLarge, {s.operand});
+            s.truncate = info.address && width == 2;
+            return take(Mode::Immediate, width);
+        }
+        for (const Mode mode : {Mode::ImmediateByte, Mode::Signature}) {
+            if (has(mode)) {
+                if (suffixFits(mode))
+                    take(mode, 1);
+                return;
+            }
+        }
+        break;
+    default: {
+        const std::array<Mode, 3> modes = sizedModes(s.form);
+        const int from = s.suffix != Suffix::None ? suffixBytes(s.suffix) : need;
+        const int to = s.suffix != Suffix::None ? from : 3;
+        for (int bytes = from; bytes <= to; ++bytes) {
+            const Mode mode = modes[static_cast<std::size_t>(bytes - 1)];
+            if (mode != kNone && has(mode)) {
+                // A forced size and a label's bank both mean "keep the low bytes".
+                s.truncate = s.suffix != Suffix::None || (info.address && bytes >= 2);
+                return take(mode, static_cast<std::uint8_t>(bytes));
+            }
+        }
+        break;
+    }
+    }
+
+    const std::optional<Mode> only = onlyMode(m);
+    if (only && *only != Mode::BlockMove &&
+        (s.form == Form::Plain || s.form == Form::Immediate || s.form == Form::Indirect)) {
+        if (suffixFits(*only)) {
+            s.truncate = info.address && operandBytes(*only) >= 2;
+            take(*only, operandBytes(*only));
+        }
+        return;
+    }
+    // Name the mode the operand asked for, or the widest of its form.
+    Mode wanted = Mode::Immediate;
+    if (s.form != Form::Immediate) {
+        const std::array<Mode, 3> modes = sizedModes(s.form);
+        const int bytes = s.suffix != Suffix::None ? suffixBytes(s.suffix) : need;
+        wanted = modes[static_cast<std::size_t>(bytes - 1)];
+        for (int b = 2; wanted == kNone && b >= 0; --b)
+            wanted = modes[static_cast<std::size_t>(b)];
+    }
+    fail(Message::ModeNotAvailable, {name, modeName(wanted)});
+}
+
+} // namespace trasm

@@ -1,0 +1,48 @@
+// The symbol table: labels and equates, looked up without regard to case
+// (sources define "SubOffScreen:" and call "SubOffscreen").
+#pragma once
+
+#include "asm/expression.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace trasm {
+
+enum class SymbolKind : std::uint8_t { Undefined, Label, Equate };
+
+// Evaluation of an equate, once per pass: a repeated visit while Busy is a
+// circular definition.
+enum class EvalState : std::uint8_t { Fresh, Busy, Done };
+
+inline constexpr std::uint32_t kNoStatement = 0xFFFFFFFF;
+
+struct Symbol {
+    std::string name; // the spelling seen first
+    SymbolKind kind = SymbolKind::Undefined;
+    std::uint32_t statement = kNoStatement; // where it is defined
+    ExprId expr = kNoExpr;                  // an equate's definition
+    EvalState state = EvalState::Fresh;
+    bool reported = false; // its circularity or undefinedness was reported
+    Value cached;
+};
+
+class SymbolTable {
+  public:
+    SymbolId intern(std::string_view name);
+    Symbol& operator[](SymbolId id) { return symbols_[id]; }
+    const Symbol& operator[](SymbolId id) const { return symbols_[id]; }
+    std::size_t size() const { return symbols_.size(); }
+    // Forgets every equate's cached value before a pass evaluates again.
+    void resetEvaluation();
+
+  private:
+    std::vector<Symbol> symbols_;
+    std::unordered_map<std::string, SymbolId> index_;
+    std::string key_; // reused upper-case key
+};
+
+} // namespace trasm

@@ -1,0 +1,112 @@
+// trasm.exe: assembles FILE.asm into FILE.bin and FILE.ERR in the working
+// folder, as the inserter runs it ("trasm.exe tmpasm.asm -f > temp.log").
+#include "asm/assembler.h"
+#include "asm/diagnostics.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#ifndef TRASM_VERSION
+#define TRASM_VERSION "0"
+#endif
+
+namespace {
+
+constexpr int kExitErrors = 1;
+constexpr int kExitUsage = 2;
+
+struct CommandLine {
+    std::string source;
+    std::string output;
+    std::string listing;
+};
+
+bool writeFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+int usageError(trasm::Message id, std::initializer_list<std::string_view> args) {
+    std::cerr << "trasm: " << trasm::formatMessage(id, args) << '\n'
+              << trasm::formatMessage(trasm::Message::Usage) << '\n';
+    return kExitUsage;
+}
+
+std::string hex6(std::uint32_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(value & 0xFFFFFF));
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << trasm::formatMessage(trasm::Message::Usage) << '\n';
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << trasm::formatMessage(trasm::Message::Version, {TRASM_VERSION}) << '\n';
+            return 0;
+        }
+        if (arg == "-f")
+            continue; // flat output is the only format
+        if (arg == "-o" || arg == "-l") {
+            if (i + 1 >= argc)
+                return usageError(trasm::Message::OptionNeedsValue, {arg});
+            (arg == "-o" ? cl.output : cl.listing) = argv[++i];
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == '-')
+            return usageError(trasm::Message::UnknownOption, {arg});
+        if (!cl.source.empty())
+            return usageError(trasm::Message::UnknownOption, {arg});
+        cl.source = arg;
+    }
+    if (cl.source.empty())
+        return usageError(trasm::Message::NoSourceFile, {});
+
+    // Outputs go to the working folder: FILE.bin and FILE.ERR, the error
+    // file's name upper-cased as the inserter opens it (TMPASM.ERR).
+    const std::string stem = std::filesystem::path(cl.source).stem().string();
+    std::string errName = stem;
+    for (char& c : errName)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    errName += ".ERR";
+    const std::string binName = cl.output.empty() ? stem + ".bin" : cl.output;
+
+    trasm::DiskReader reader;
+    trasm::Options options;
+    options.listing = !cl.listing.empty();
+    trasm::Result result = trasm::assemble(cl.source, reader, options);
+
+    std::string failures;
+    const std::string_view bytes(reinterpret_cast<const char*>(result.bytes.data()),
+                                 result.bytes.size());
+    if (!writeFile(binName, bytes))
+        failures += "trasm: " + trasm::formatMessage(trasm::Message::CannotWrite, {binName}) + '\n';
+    if (!cl.listing.empty() && !writeFile(cl.listing, trasm::renderListing(result)))
+        failures +=
+            "trasm: " + trasm::formatMessage(trasm::Message::CannotWrite, {cl.listing}) + '\n';
+    const std::string report = trasm::renderReport(result);
+    if (!writeFile(errName, report))
+        failures += "trasm: " + trasm::formatMessage(trasm::Message::CannotWrite, {errName}) + '\n';
+
+    std::cout << report << failures
+              << trasm::formatMessage(trasm::Message::Assembled,
+                                      {binName, std::to_string(result.bytes.size()),
+                                       hex6(result.origin), std::to_string(result.errors),
+                                       std::to_string(result.warnings)})
+              << '\n';
+    return result.errors > 0 || !failures.empty() ? kExitErrors : 0;
+}
