@@ -27,7 +27,8 @@ int main() {
     std::getline(source, orgLine);
     if (!orgLine.empty() && orgLine.back() == '\r')
         orgLine.pop_back();
-    std::ofstream("fake_trasm.log", std::ios::app) << orgLine << '\n';
+    // Binary: the tests compare the log byte for byte, also for the Windows build.
+    std::ofstream("fake_trasm.log", std::ios::app | std::ios::binary) << orgLine << '\n';
     const unsigned long origin =
         orgLine.size() >= 11 ? std::stoul(orgLine.substr(5, 6), nullptr, 16) : 0;
 
