@@ -63,9 +63,9 @@ FreeSpaceIndex::Fit FreeSpaceIndex::firstFit(RomImage& rom, std::int32_t need) {
     const std::int32_t count = rom.bankCount();
     banks_.resize(static_cast<std::size_t>(std::max(count - kFirstExpandedBank, 0)));
     for (std::int32_t bank = kFirstExpandedBank; bank < count; ++bank) {
-        // Versions only grow, so the sum changes whenever any of the three does.
-        const std::uint64_t stamp =
-            rom.bankVersion(bank) + rom.bankVersion(bank - 1) + rom.bankVersion(bank - 2);
+        // Versions only grow, so the sum changes whenever any of the four does.
+        const std::uint64_t stamp = rom.bankVersion(bank) + rom.bankVersion(bank - 1) +
+                                    rom.bankVersion(bank - 2) + rom.bankVersion(bank - 3);
         Entry& entry = banks_[static_cast<std::size_t>(bank - kFirstExpandedBank)];
         if (entry.stamp == stamp && entry.largestRun < need)
             continue;

@@ -8,10 +8,11 @@ class RomImage;
 // Free space is zero bytes that no tag claims: a block of ours counts over
 // its whole length (zero bytes at its end too), and the protection tags of
 // other ROM tools over the bytes they guard. Claims can reach into a bank
-// from up to two banks before it.
+// from up to three banks before it (a tag in a bank's last bytes guarding
+// 0x10000 bytes).
 //
 // The index remembers each bank's largest free run until a write touches the
-// bank or one of the two before it, so repeated searches skip full banks
+// bank or one of the three before it, so repeated searches skip full banks
 // without looking at them again; results are those of a fresh scan.
 class FreeSpaceIndex {
   public:
