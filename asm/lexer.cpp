@@ -125,8 +125,10 @@ void lexLine(std::string_view line, LexedLine& out) {
             pos += c == '$' ? 1 : 2;
             const Digits d = readDigits(line, pos, 16);
             number(d, bytesForDigits(d.count, 2));
-        } else if (c == '%' && !afterValue && pos + 1 < line.size() &&
+        } else if (c == '%' && (!afterValue || t.spaceBefore) && pos + 1 < line.size() &&
                    (line[pos + 1] == '0' || line[pos + 1] == '1')) {
+            // "%1010" after an operator, a mnemonic or a blank is binary;
+            // "x%2" and "x % 2" are remainders.
             ++pos;
             const Digits d = readDigits(line, pos, 2);
             number(d, bytesForDigits(d.count, 8));

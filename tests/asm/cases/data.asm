@@ -1,0 +1,29 @@
+; Data directives, several values a line, texts, and the sizes of each.
+	org $008000
+	dcb $01,$02,3,'A'		;= 01 02 03 41
+	db "INIT","MAIN"		;= 49 4E 49 54 4D 41 49 4E
+	dcb "a;b",0			;= 61 3B 62 00
+	db 'txt'			;= 74 78 74
+	dcw $1234,5			;= 34 12 05 00
+	dw $FFFF,-1			;= FF FF FF FF
+	dw "AB"				;= 41 00 42 00
+	dcl $123456			;= 56 34 12
+	dl $7E0000+$12			;= 12 00 7E
+	dcd $12345678			;= 78 56 34 12
+	dd -1				;= FF FF FF FF
+	dcb 1+2*3, (1+2)*3		;= 07 09
+	dcb 10/3, 10%3, -7/2		;= 03 01 FD
+	dcb 1<<4, $80>>3		;= 10 10
+	dcb $F0&$3C, $F0|$0F, $FF^$0F	;= 30 FF F0
+	dcb ~$0F&$FF, -1		;= F0 FF
+	dcb <$1234, >$1234, ^$123456	;= 34 12 12
+	dcb 'A'+1			;= 42
+	dcb %1010, 0x1F			;= 0A 1F
+	dcb 1|2^3&4			;= 03
+	dcb 2+3<<1			;= 0A
+	dcb ((2))			;= 02
+	LDA ($10+2),y			;= B1 12
+	LDA (1+2)*3			;= A5 09
+	LDA #(1+2)*3			;= A9 09
+	LDA #$FF+1			;= A9 00 01
+	dw $10*$20			;= 00 02

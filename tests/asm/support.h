@@ -1,0 +1,55 @@
+// Helpers shared by the assembler's tests: files in memory and hex text.
+#pragma once
+
+#include "asm/assembler.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trasm::test {
+
+// Source files held in memory, by name; the name is the identity.
+class MemoryReader final : public FileReader {
+  public:
+    std::map<std::string, std::string> files;
+    std::optional<File> read(const std::string& path) override {
+        const auto at = files.find(path);
+        if (at == files.end())
+            return std::nullopt;
+        return File{path, at->second};
+    }
+};
+
+// Assembles `source` as "t.asm", with `others` readable beside it.
+inline Result assembleText(std::string_view source,
+                           const std::map<std::string, std::string>& others = {},
+                           bool listing = false) {
+    MemoryReader reader;
+    reader.files = others;
+    reader.files["t.asm"] = std::string(source);
+    Options options;
+    options.listing = listing;
+    return assemble("t.asm", reader, options);
+}
+
+inline std::string hex(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const std::uint8_t b : bytes) {
+        if (!out.empty())
+            out += ' ';
+        out += kDigits[b >> 4];
+        out += kDigits[b & 0xF];
+    }
+    return out;
+}
+
+inline std::string allDiagnostics(const Result& result) {
+    return renderReport(result);
+}
+
+} // namespace trasm::test
