@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: the release build with warnings as errors, then the
-# same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the Windows build: its programs under Wine and its release zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,3 +12,5 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESMARK_WERROR=ON \
       -DVESMARK_SANITIZE=ON -DVESMARK_BENCH=OFF >/dev/null
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure -j2
+
+scripts/windows.sh build
