@@ -24,7 +24,11 @@ std::vector<bool> freeBytes(RomImage& rom, std::int32_t bank) {
 
     const std::int64_t begin = std::int64_t{bank - kFirstExpandedBank} * kBankSize;
     const std::int64_t end = begin + kBankSize;
-    const std::string_view text(reinterpret_cast<const char*>(area.data()), area.size());
+    // Only tags that begin before the bank's end matter; letting the search
+    // run on to the end of the area would make a scan of all banks quadratic.
+    const auto windowEnd =
+        std::min(area.size(), static_cast<std::size_t>(end) + kBlockTag.size() - 1);
+    const std::string_view text(reinterpret_cast<const char*>(area.data()), windowEnd);
     const std::string_view tag(reinterpret_cast<const char*>(kBlockTag.data()), kBlockTag.size());
     auto pos = static_cast<std::size_t>(std::max<std::int64_t>(0, begin - kLongestClaim + 1));
     while ((pos = text.find(tag, pos)) != std::string_view::npos &&

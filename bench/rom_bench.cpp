@@ -1,0 +1,130 @@
+// How much of the ROM a run reads, and how long the ROM work takes: the
+// clean-up of earlier blocks and 200 searches with a block written after
+// each, on a 4 MiB image whose banks are nearly full. Compared with one plain
+// read of the file.
+
+#include "app/console.h"
+#include "app/inserter.h"
+#include "rom/rom_image.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::size_t kBank = 0x8000;
+constexpr int kBanks = 128;
+constexpr int kCycles = 200;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+Bytes block(std::size_t payload, std::mt19937& random) {
+    const auto size = static_cast<int>(payload) + 3;
+    const int complement = (0x10000 - size) & 0xFFFF;
+    Bytes bytes = {'S',
+                   'T',
+                   'A',
+                   'R',
+                   static_cast<std::uint8_t>(size & 0xFF),
+                   static_cast<std::uint8_t>(size >> 8),
+                   static_cast<std::uint8_t>(complement & 0xFF),
+                   static_cast<std::uint8_t>(complement >> 8),
+                   'Q',
+                   'V',
+                   'Z'};
+    for (std::size_t i = 0; i < payload; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(0x80 + random() % 0x80));
+    return bytes;
+}
+
+// Every expanded bank full of data but for one small zero gap; every fourth
+// also holds a block an earlier run left, for the clean-up to wipe.
+Bytes nearlyFullRom(std::mt19937& random) {
+    Bytes rom(512 + kBanks * kBank);
+    for (std::size_t i = 512; i < rom.size(); ++i)
+        rom[i] = static_cast<std::uint8_t>(0x80 + random() % 0x80);
+    for (int bank = 16; bank < kBanks; ++bank) {
+        const std::size_t start = 512 + bank * kBank;
+        const std::size_t gap = 64 + random() % 2048;
+        const std::size_t at = random() % (kBank - gap);
+        std::fill_n(rom.begin() + static_cast<std::ptrdiff_t>(start + at), gap, 0);
+        if (bank % 4 == 0) {
+            const Bytes earlier = block(256 + random() % 768, random);
+            const std::size_t blockAt = at < kBank / 2 ? kBank - earlier.size() : 0;
+            std::copy(earlier.begin(), earlier.end(),
+                      rom.begin() + static_cast<std::ptrdiff_t>(start + blockAt));
+        }
+    }
+    return rom;
+}
+
+} // namespace
+
+int main() {
+    std::mt19937 random(42);
+    const auto path = std::filesystem::temp_directory_path() / "vesmark-rom-bench.smc";
+    const Bytes image = nearlyFullRom(random);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
+
+    Bytes plain(image.size());
+    auto start = Clock::now();
+    std::ifstream(path, std::ios::binary)
+        .read(reinterpret_cast<char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
+    const double plainMs = millisecondsSince(start);
+
+    auto rom = RomImage::open(path.string());
+    if (!rom) {
+        std::fprintf(stderr, "cannot open %s\n", path.string().c_str());
+        return 1;
+    }
+    std::istringstream in;
+    std::istringstream list;
+    std::ostringstream out;
+    const Console console{in, out};
+    Inserter inserter(*rom, list, console);
+
+    start = Clock::now();
+    inserter.cleanPreviousRuns();
+    const double cleanupMs = millisecondsSince(start);
+    const std::uint64_t cleanupRead = rom->bytesRead();
+
+    // What a design that reads the banks afresh for every search would read.
+    std::uint64_t rereadDesign = 0;
+    start = Clock::now();
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        const Bytes payload(16 + random() % 240, 0xEA);
+        const RomLocation at = inserter.findFreeSpace(static_cast<std::int64_t>(payload.size()));
+        inserter.writeTaggedBlock(at.fileOffset, payload);
+        rereadDesign += static_cast<std::uint64_t>(at.bank - 15) * kBank;
+    }
+    const double cyclesMs = millisecondsSince(start);
+    const std::uint64_t cyclesRead = rom->bytesRead() - cleanupRead;
+    rom->close();
+    std::filesystem::remove(path);
+
+    const double size = static_cast<double>(image.size());
+    std::printf("ROM: %zu bytes, %d banks\n", image.size(), kBanks);
+    std::printf("plain read of the file:        %8.2f ms\n", plainMs);
+    std::printf("cleanPreviousRuns:             %8.2f ms, %10llu bytes read\n", cleanupMs,
+                static_cast<unsigned long long>(cleanupRead));
+    std::printf("%d findFreeSpace + write:     %8.2f ms, %10llu bytes read\n", kCycles, cyclesMs,
+                static_cast<unsigned long long>(cyclesRead));
+    std::printf("whole run: %.3f x the file size read (target at most 1.2)\n",
+                static_cast<double>(rom->bytesRead()) / size);
+    std::printf("re-reading banks per search would read %llu bytes (%.1f x the file size)\n",
+                static_cast<unsigned long long>(rereadDesign + cleanupRead),
+                static_cast<double>(rereadDesign + cleanupRead) / size);
+    return 0;
+}
