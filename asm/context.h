@@ -68,7 +68,8 @@ struct Statement {
     std::uint32_t address = 0;
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
-    std::string_view operand; // Instruction: the operand's text, for messages
+    std::string_view operand;     // Instruction: the operand's text, for messages
+    SymbolId symbol = 0xFFFFFFFF; // the label or equate it defines
 };
 
 struct SourceLine {
@@ -98,7 +99,7 @@ class Assembler final : private Reporter, private Resolver {
     ExprId parseExpression(std::span<const Token> tokens, std::size_t& pos);
     bool expectEnd(std::span<const Token> tokens, std::size_t pos);
     bool isStatementWord(std::size_t pos) const;
-    void define(SymbolId id, SymbolKind kind, std::uint32_t statement, ExprId expr);
+    void define(std::string_view name, SymbolKind kind, std::uint32_t statement, ExprId expr);
 
     // layout.cpp
     void layout();

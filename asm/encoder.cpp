@@ -50,11 +50,12 @@ void Assembler::emit() {
     output_.assign(outputSize_, 0);
     // Every equate once, so that a problem in a definition is reported at
     // its own line even when nothing uses it.
-    for (SymbolId id = 0; id < symbols_.size(); ++id) {
-        if (symbols_[id].kind == SymbolKind::Equate) {
-            currentStatement_ = symbols_[id].statement;
-            currentLine_ = statements_[currentStatement_].line;
-            symbol(id);
+    for (std::uint32_t i = 0; i < statements_.size(); ++i) {
+        if (statements_[i].kind == StatementKind::Equate &&
+            statements_[i].symbol < symbols_.size()) {
+            currentStatement_ = i;
+            currentLine_ = statements_[i].line;
+            symbol(statements_[i].symbol);
         }
     }
     for (std::uint32_t i = 0; i < statements_.size(); ++i) {

@@ -145,14 +145,17 @@ bool Assembler::isStatementWord(std::size_t pos) const {
     return InstructionSet::find(tokens[pos].text) || findDirective(tokens[pos].text);
 }
 
-void Assembler::define(SymbolId id, SymbolKind kind, std::uint32_t statement, ExprId expr) {
+void Assembler::define(std::string_view name, SymbolKind kind, std::uint32_t statement,
+                       ExprId expr) {
+    const SymbolId id = symbols_.intern(name);
     Symbol& symbol = symbols_[id];
     if (symbol.kind != SymbolKind::Undefined) {
         const SourceLine& first = lines_[statements_[symbol.statement].line];
         report(Message::DuplicateSymbol,
-               {symbol.name, files_[first.file].name + ":" + std::to_string(first.number)});
+               {name, files_[first.file].name + ":" + std::to_string(first.number)});
         return;
     }
+    statements_[statement].symbol = id;
     symbol.kind = kind;
     symbol.statement = statement;
     symbol.expr = expr;
@@ -203,7 +206,7 @@ void Assembler::parseLine(std::uint32_t lineIndex) {
             expectEnd(tokens, pos);
         statements_[statementIndex].kind = StatementKind::Equate;
         statements_[statementIndex].first = value;
-        define(symbols_.intern(tokens[0].text), SymbolKind::Equate, statementIndex, value);
+        define(tokens[0].text, SymbolKind::Equate, statementIndex, value);
         return;
     }
 
@@ -217,7 +220,7 @@ void Assembler::parseLine(std::uint32_t lineIndex) {
         else if (!isStatementWord(0) && (atColumn0 || isStatementWord(1)))
             pos = 1;
         if (pos > 0)
-            define(symbols_.intern(tokens[0].text), SymbolKind::Label, statementIndex, kNoExpr);
+            define(tokens[0].text, SymbolKind::Label, statementIndex, kNoExpr);
     }
     if (pos >= tokens.size())
         return;
@@ -459,10 +462,9 @@ void Assembler::parseInstruction(std::size_t pos, Statement& statement) {
                 return fail();
             char innerIndex = 0;
             if (at + 2 == inner.size() && inner[at].kind == TokenKind::Comma) {
-                if (isRegister(inner[at + 1], 'x'))
-                    innerIndex = 'x';
-                else if (isRegister(inner[at + 1], 's'))
-                    innerIndex = 's';
+                innerIndex = isRegister(inner[at + 1], 'x')   ? 'x'
+                             : isRegister(inner[at + 1], 's') ? 's'
+                                                              : '?';
             } else if (at != inner.size()) {
                 innerIndex = '?';
             }
