@@ -1,0 +1,153 @@
+// trasm.exe as a process, run the way the inserter runs it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Folder {
+  public:
+    Folder() {
+        std::random_device random;
+        path_ = fs::temp_directory_path() / ("trasm-cli-" + std::to_string(random()));
+        fs::create_directories(path_);
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    void write(const std::string& name, const std::string& text) const {
+        fs::create_directories((path_ / name).parent_path());
+        std::ofstream(path_ / name, std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+    // Runs trasm.exe here; standard output goes to temp.log as the inserter sends it.
+    int trasm(const std::string& arguments) const {
+        const std::string command = "cd '" + path_.string() + "' && '" TRASM_EXE "' " + arguments +
+                                    " > temp.log 2> stderr.log";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+  private:
+    fs::path path_;
+};
+
+// How often the error file holds "Although" as a word of its own, read the
+// way the inserter reads it.
+int althoughWords(const std::string& text) {
+    std::istringstream words(text);
+    std::string word;
+    int count = 0;
+    while (words >> word)
+        count += word == "Although";
+    return count;
+}
+
+TEST(CommandLine, TheInsertersCommandWritesBinAndAQuietErrorFile) {
+    Folder f;
+    f.write("tmpasm.asm", "org $10800B\r\n\tdcb \"INIT\"\r\n\tRTL\r\n\tdcb \"MAIN\"\r\n\tRTL");
+    f.write("tmpasm.bin", std::string(100, 'x')); // an earlier, longer result
+    f.write("TMPASM.ERR", "Although the file was assembled, 1 error was found.\n");
+    EXPECT_EQ(f.trasm("tmpasm.asm -f"), 0);
+    EXPECT_EQ(f.read("tmpasm.bin"), "INIT\x6BMAIN\x6B");
+    EXPECT_EQ(f.read("TMPASM.ERR"), "");
+    EXPECT_EQ(f.read("temp.log"), "tmpasm.bin: 10 bytes at $10800B, 0 errors, 0 warnings\n");
+}
+
+TEST(CommandLine, ErrorsGiveAlthoughOnceStatus1AndStillABin) {
+    Folder f;
+    f.write("tmpasm.asm", "org $008000\n  JSR SUB_GFX\n  LDQ\n  RTS\n");
+    EXPECT_EQ(f.trasm("tmpasm.asm -f"), 1);
+    const std::string report = f.read("TMPASM.ERR");
+    EXPECT_EQ(report, "tmpasm.asm:2: error: undefined symbol 'SUB_GFX'\n      JSR SUB_GFX\n"
+                      "tmpasm.asm:3: error: unknown mnemonic or directive 'LDQ'\n      LDQ\n"
+                      "Although the file was assembled, 2 errors were found.\n");
+    EXPECT_EQ(althoughWords(report), 1);
+    EXPECT_EQ(f.read("temp.log"),
+              report + "tmpasm.bin: 4 bytes at $008000, 2 errors, 0 warnings\n");
+    EXPECT_EQ(f.read("tmpasm.bin"), std::string("\x20\0\0\x60", 4));
+}
+
+TEST(CommandLine, WarningsAloneNeverSayAlthough) {
+    Folder f;
+    f.write("tmpasm.asm", "Although: NOP\nAlthough: NOP ; Although the label is twice\n");
+    EXPECT_EQ(f.trasm("tmpasm.asm -f"), 0);
+    const std::string report = f.read("TMPASM.ERR");
+    EXPECT_NE(report.find("warning: 'Although' is already defined"), std::string::npos);
+    EXPECT_EQ(althoughWords(report), 0);
+    EXPECT_EQ(althoughWords(f.read("temp.log")), 0);
+}
+
+TEST(CommandLine, OutputAndListingOptions) {
+    Folder f;
+    f.write("sub/Sprite.asm", "\torg $1F8000\nStart:\tLDA #$01\n\tdcb 1,2,3,4,5,6,7,8,9\n");
+    EXPECT_EQ(f.trasm("sub/Sprite.asm -o code.sfc -l sprite.lst"), 0);
+    EXPECT_EQ(f.read("code.sfc"), "\xA9\x01\x01\x02\x03\x04\x05\x06\x07\x08\x09");
+    EXPECT_TRUE(f.exists("SPRITE.ERR"));
+    EXPECT_FALSE(f.exists("Sprite.bin"));
+    EXPECT_EQ(f.read("sprite.lst"), "1F8000                           \torg $1F8000\n"
+                                    "1F8000  A9 01                    Start:\tLDA #$01\n"
+                                    "1F8002  01 02 03 04 05 06 07 08  \tdcb 1,2,3,4,5,6,7,8,9\n"
+                                    "1F800A  09\n");
+}
+
+TEST(CommandLine, IncludedFilesAreFoundFromTheWorkingFolder) {
+    Folder f;
+    f.write("sprites/main.asm", "\tincsrc sprites/lib.asm\n\tincbin sprites/gfx.bin\n");
+    f.write("sprites/lib.asm", "\tdcb \"LIB\"\n");
+    f.write("sprites/gfx.bin", "GFX");
+    EXPECT_EQ(f.trasm("sprites/main.asm"), 0);
+    EXPECT_EQ(f.read("main.bin"), "LIBGFX");
+    EXPECT_EQ(f.read("MAIN.ERR"), "");
+}
+
+struct Invocation {
+    std::string name;
+    std::string arguments;
+    int status;
+    std::string logStart; // what standard output begins with
+};
+
+class ExitStatus : public testing::TestWithParam<Invocation> {};
+
+TEST_P(ExitStatus, FollowsTheOutcome) {
+    Folder f;
+    f.write("ok.asm", "\tNOP\n");
+    const Invocation& c = GetParam();
+    EXPECT_EQ(f.trasm(c.arguments), c.status);
+    EXPECT_EQ(f.read("temp.log").substr(0, c.logStart.size()), c.logStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, ExitStatus,
+    testing::Values(Invocation{"Clean", "ok.asm -f", 0, "ok.bin: 1 bytes at $008000"},
+                    Invocation{"Help", "--help", 0, "usage: trasm.exe FILE.asm"},
+                    Invocation{"Version", "--version", 0, "trasm "},
+                    Invocation{"MissingSource", "gone.asm -f", 1,
+                               "gone.asm: error: cannot read file 'gone.asm'\nAlthough"},
+                    Invocation{"UnwritableOutput", "ok.asm -o no/such/folder.bin", 1,
+                               "trasm: cannot write 'no/such/folder.bin'"},
+                    Invocation{"NoSource", "-f", 2, ""},
+                    Invocation{"UnknownOption", "ok.asm -x", 2, ""},
+                    Invocation{"OptionWithoutValue", "ok.asm -o", 2, ""},
+                    Invocation{"TwoSources", "ok.asm ok.asm", 2, ""}),
+    [](const auto& param) { return param.param.name; });
+
+} // namespace
