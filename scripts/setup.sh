@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/packages.sh cmake ninja-build g++ googletest libgtest-dev libgmock-dev
+scripts/packages.sh cmake ninja-build g++ googletest libgtest-dev libgmock-dev cc65
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 cmake --build build
