@@ -31,6 +31,10 @@ std::vector<std::uint8_t> runPass(const Console& console, std::span<const std::u
     std::error_code ignored;
     std::filesystem::remove(platform::nativePath(kOutputFile), ignored);
     std::filesystem::remove(platform::nativePath(kErrorFile), ignored);
+    // A new file rather than a truncated one: ext4 writes a truncated file
+    // through to the disk when it is closed, one disk write per pass.
+    if (std::filesystem::is_regular_file(platform::nativePath(kSourceFile), ignored))
+        std::filesystem::remove(platform::nativePath(kSourceFile), ignored);
 
     {
         std::ofstream asmFile(platform::nativePath(kSourceFile),
