@@ -48,7 +48,9 @@ std::optional<FileReader::File> DiskReader::read(const std::string& path) {
     if (!in)
         return std::nullopt;
     File file;
-    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    file.bytes.resize(static_cast<std::size_t>(fs::file_size(path, ec)));
+    in.read(file.bytes.data(), static_cast<std::streamsize>(file.bytes.size()));
+    file.bytes.resize(static_cast<std::size_t>(in.gcount()));
     const fs::path canonical = fs::weakly_canonical(path, ec);
     file.identity = ec ? path : canonical.string();
     return file;

@@ -364,9 +364,29 @@ constexpr std::array<ModeInfo, kModeCount> kModes = {{
     {2, "src,dst"},
 }};
 
-char upper(char c) {
+constexpr char upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
+
+// Three letters packed in one number, ordered as the names are: looking a
+// mnemonic up is then a search over small integers.
+constexpr std::uint32_t key(char a, char b, char c) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8 |
+           static_cast<unsigned char>(c);
+}
+
+constexpr std::array<std::uint32_t, kMnemonicCount> buildKeys() {
+    std::array<std::uint32_t, kMnemonicCount> keys{};
+    for (std::size_t i = 0; i < kMnemonicCount; ++i) {
+        const std::string_view name = kTable.names[i];
+        if (name.size() != 3)
+            throw "every mnemonic has three letters";
+        keys[i] = key(name[0], name[1], name[2]);
+    }
+    return keys;
+}
+constexpr std::array<std::uint32_t, kMnemonicCount> kKeys = buildKeys();
 
 } // namespace
 
@@ -385,12 +405,11 @@ std::span<const OpcodeRow> opcodeRows() {
 std::optional<MnemonicId> InstructionSet::find(std::string_view name) {
     if (name.size() != 3)
         return std::nullopt;
-    const std::array<char, 3> key = {upper(name[0]), upper(name[1]), upper(name[2])};
-    const std::string_view wanted(key.data(), key.size());
-    const auto at = std::lower_bound(kTable.names.begin(), kTable.names.end(), wanted);
-    if (at == kTable.names.end() || *at != wanted)
+    const std::uint32_t wanted = key(upper(name[0]), upper(name[1]), upper(name[2]));
+    const auto at = std::lower_bound(kKeys.begin(), kKeys.end(), wanted);
+    if (at == kKeys.end() || *at != wanted)
         return std::nullopt;
-    return static_cast<MnemonicId>(at - kTable.names.begin());
+    return static_cast<MnemonicId>(at - kKeys.begin());
 }
 
 std::optional<std::uint8_t> InstructionSet::opcode(MnemonicId id, Mode mode) {

@@ -122,7 +122,11 @@ void Assembler::readFile(const std::string& path) {
     std::uint32_t number = 0;
     while (!text.empty()) {
         // A line ends at LF, CR LF or a lone CR; the last may have no end.
-        const std::size_t end = text.find_first_of("\r\n");
+        std::size_t end = 0;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        if (end == text.size())
+            end = std::string_view::npos;
         const std::string_view line = text.substr(0, end);
         std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
         if (end != std::string_view::npos && text[end] == '\r' && next < text.size() &&
