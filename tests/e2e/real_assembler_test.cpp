@@ -1,0 +1,115 @@
+// Whole runs with the real assembler, trasm.exe, started by the inserter's own
+// command: the same cases pass for the Linux build and for the Windows build.
+
+#include "inserter_fixture.h"
+
+namespace e2e {
+namespace {
+
+const std::string kRunning = "running TRASM.EXE\n";
+
+// A type-1 sprite in the old style: an equate, labels with and without code,
+// a subroutine called before it is defined, CRLF line ends.
+const std::string kWalker = "; walks until its speed runs out\r\n"
+                            "Speed = $08\r\n"
+                            "\tdcb \"INIT\"\r\n"
+                            "\tLDA #Speed\r\n"
+                            "\tSTA $B6,x\r\n"
+                            "\tRTL\r\n"
+                            "\tdcb \"MAIN\"\r\n"
+                            "\tJSR Move\r\n"
+                            "\tRTL\r\n"
+                            "Move:\tLDA $B6,x\r\n"
+                            "\tBEQ Done\r\n"
+                            "\tDEC $B6,x\r\n"
+                            "Done\tRTS\r\n";
+
+// A type-3 shooter: a table behind the code, a long store, a backward branch.
+const std::string kShooter = "        dcb \"INIT\"\n"
+                             "        RTL\n"
+                             "        dcb \"MAIN\"\n"
+                             "        PHB\n"
+                             "        LDX #$02\n"
+                             "Loop:   LDA Table,x     ; forward reference\n"
+                             "        STA $7FAB10,x\n"
+                             "        DEX\n"
+                             "        BPL Loop\n"
+                             "        PLB\n"
+                             "        RTL\n"
+                             "Table:  dcb $01,$02,$03";
+
+// Each file is asked for by its prompt, the ROM twice; both sprites are
+// assembled at their final addresses, $10:9017 and $10:903A.
+TEST(RealAssembler, WholeRunThroughThePrompts) {
+    Workdir dir;
+    dir.write("rom.smc", makeRom(17));
+    installStandardMain(dir);
+    dir.installRealAssembler();
+    dir.write("list.txt", "12 walker.cfg\nC5 shooter.cfg\n");
+    dir.write("sprites/walker.cfg", "1 36 1 2 3 4 5 6 AB CD walker.asm\n");
+    dir.write("sprites/walker.asm", kWalker);
+    dir.write("shooters/shooter.cfg", "3 21 0 0 0 0 0 0 0 0 shooter.asm\n");
+    dir.write("shooters/shooter.asm", kShooter);
+
+    const auto result = dir.run({}, "missing.smc\nrom.smc\nlist.txt\n");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output, bannerText() +
+                                 "enter rom filename: Error: couldn't open ROM .\\missing.smc\n"
+                                 "enter rom filename: enter sprite list filename: " +
+                                 standardHead().substr(bannerText().size()) +
+                                 "\ninserting sprite: 12\n.\\sprites\\walker.cfg\n" + kRunning +
+                                 "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning +
+                                 "init offset: 4\nmain offset: d\nwrote 23 bytes\n"
+                                 "\ninserting sprite: c5\n.\\shooters\\shooter.cfg\n" +
+                                 kRunning + "PC: 0x8122f  (SNES: 10:902f)\n" + kRunning +
+                                 "init offset: 4\nmain offset: 9\nwrote 26 bytes\n" +
+                                 successTail());
+    EXPECT_FALSE(dir.exists("missing.smc"));
+
+    const Bytes walker = {0x49, 0x4E, 0x49, 0x54, 0xA9, 0x08, 0x95, 0xB6, 0x6B, 0x4D, 0x41, 0x49,
+                          0x4E, 0x20, 0x28, 0x90, 0x6B, 0xB5, 0xB6, 0xF0, 0x02, 0xD6, 0xB6, 0x60};
+    const Bytes shooter = {0x49, 0x4E, 0x49, 0x54, 0x6B, 0x4D, 0x41, 0x49, 0x4E,
+                           0x8B, 0xA2, 0x02, 0xBD, 0x52, 0x90, 0x9F, 0x10, 0xAB,
+                           0x7F, 0xCA, 0x10, 0xF6, 0xAB, 0x6B, 0x01, 0x02, 0x03};
+    const MainPlace main;
+    Bytes expected = withStandardMain(makeRom(17));
+    put(expected, main.entryOffset(0x12),
+        {0x01, 0x36, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x1B, 0x90, 0x10, 0x24, 0x90, 0x10, 0xAB,
+         0xCD});
+    put(expected, main.entryOffset(0xC5),
+        {0x03, 0x21, 0, 0, 0, 0, 0, 0, 0x3E, 0x90, 0x10, 0x43, 0x90, 0x10, 0, 0});
+    put(expected, 0x8120C, taggedBlock(walker));
+    put(expected, 0x8122F, taggedBlock(shooter));
+    EXPECT_TRUE(sameBytes(expected, dir.read("rom.smc")));
+}
+
+// A source with an undefined symbol: the assembler reports it, the user takes
+// the advice, and the run ends in the error frame and the pause with the main
+// code installed and nothing of the sprite written.
+TEST(RealAssembler, ReportedProblemEndsInTheErrorFrame) {
+    Workdir dir;
+    dir.write("rom.smc", makeRom(17));
+    installStandardMain(dir);
+    dir.installRealAssembler();
+    dir.write("list.txt", "20 bad.cfg\n");
+    dir.write("sprites/bad.cfg", "1 0 0 0 0 0 0 0 0 0 bad.asm\n");
+    dir.write("sprites/bad.asm", "\tdcb \"INIT\"\n\tdcb \"MAIN\"\n\tJSL NoSuchRoutine\n\tRTL\n");
+
+    const auto result = dir.run({"rom.smc", "list.txt"}, "yes");
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.output,
+              standardHead() + "\ninserting sprite: 20\n.\\sprites\\bad.cfg\n" + kRunning +
+                  "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning +
+                  "\n*****************************\n"
+                  "Error detected in assembling .\\sprites\\bad.asm\n"
+                  "It is recommended that you abort Vesmark at this time.\n"
+                  "Do not continue unless you are absolutely sure of what you are doing.\n"
+                  "Trying to continue will probably corrupt you ROM!\n"
+                  "Do you want to take my advice and quit? (Type yes or no)\n" +
+                  errorTail(".\\sprites\\bad.asm didn't assemble correctly."));
+    EXPECT_NE(dir.readText("TMPASM.ERR").find("NoSuchRoutine"), std::string::npos);
+    EXPECT_TRUE(sameBytes(withStandardMain(makeRom(17)), dir.read("rom.smc")));
+}
+
+} // namespace
+} // namespace e2e
