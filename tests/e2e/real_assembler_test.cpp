@@ -38,14 +38,19 @@ const std::string kShooter = "        dcb \"INIT\"\n"
                              "        RTL\n"
                              "Table:  dcb $01,$02,$03";
 
+// A fresh expanded ROM, the standard main code, the real assembler and the list.
+void prepare(const Workdir& dir, const std::string& list) {
+    dir.write("rom.smc", makeRom(17));
+    installStandardMain(dir);
+    dir.installRealAssembler();
+    dir.write("list.txt", list);
+}
+
 // Each file is asked for by its prompt, the ROM twice; both sprites are
 // assembled at their final addresses, $10:9017 and $10:903A.
 TEST(RealAssembler, WholeRunThroughThePrompts) {
     Workdir dir;
-    dir.write("rom.smc", makeRom(17));
-    installStandardMain(dir);
-    dir.installRealAssembler();
-    dir.write("list.txt", "12 walker.cfg\nC5 shooter.cfg\n");
+    prepare(dir, "12 walker.cfg\nC5 shooter.cfg\n");
     dir.write("sprites/walker.cfg", "1 36 1 2 3 4 5 6 AB CD walker.asm\n");
     dir.write("sprites/walker.asm", kWalker);
     dir.write("shooters/shooter.cfg", "3 21 0 0 0 0 0 0 0 0 shooter.asm\n");
@@ -88,10 +93,7 @@ TEST(RealAssembler, WholeRunThroughThePrompts) {
 // code installed and nothing of the sprite written.
 TEST(RealAssembler, ReportedProblemEndsInTheErrorFrame) {
     Workdir dir;
-    dir.write("rom.smc", makeRom(17));
-    installStandardMain(dir);
-    dir.installRealAssembler();
-    dir.write("list.txt", "20 bad.cfg\n");
+    prepare(dir, "20 bad.cfg\n");
     dir.write("sprites/bad.cfg", "1 0 0 0 0 0 0 0 0 0 bad.asm\n");
     dir.write("sprites/bad.asm", "\tdcb \"INIT\"\n\tdcb \"MAIN\"\n\tJSL NoSuchRoutine\n\tRTL\n");
 
