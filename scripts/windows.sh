@@ -8,9 +8,10 @@
 # The suite is the Linux test program of a native build (default build/, as
 # scripts/setup.sh leaves it); only the programs it starts are the Windows ones.
 set -euo pipefail
+native=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
 root=$(pwd)
-native=$(realpath "${1:-build}")
+native=${native:-$root/build}
 win=$root/build-win
 
 scripts/packages.sh g++-mingw-w64-x86-64 wine wine64
