@@ -46,6 +46,7 @@ TEST(AssembledSprite, WorkedExampleAtTheStartOfABank) {
     dir.write("sprites/spr.asm", source);
 
     const auto result = dir.run({"rom.smc", "list.txt"});
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output, standardHead("PC: 0x80361  (SNES: 10:8161)", "8036d") +
                                  "\ninserting sprite: 12\n.\\sprites\\spr.cfg\n" + kRunning +
                                  "PC: 0x80200  (SNES: 10:8000)\n" + kRunning +
@@ -98,6 +99,7 @@ TEST_P(Markers, PointTheEntryBehindTheFirstOccurrence) {
     dir.write("sprites/m.asm", dbSource(c.code));
 
     const auto result = dir.run({"rom.smc", "list.txt"});
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output, standardHead() + "\ninserting sprite: 20\n.\\sprites\\m.cfg\n" +
                                  kRunning + "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning +
                                  "init offset: " + c.initOffset + "\nmain offset: " + c.mainOffset +
@@ -175,6 +177,7 @@ TEST(AssembledSprite, FoldersAndConsecutiveBlocks) {
     dir.write("generators/b.asm", "db 49 4E 49 54 4D 41 49 4E\n");
 
     const auto result = dir.run({"rom.smc", "list.txt"});
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output, standardHead() + "\ninserting sprite: c3\n.\\shooters\\a.cfg\n" +
                                  kRunning + "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning +
                                  "init offset: 4\nmain offset: 8\nwrote 33 bytes\n" +
@@ -211,6 +214,7 @@ TEST(AssembledSprite, LaterTypeZeroKeepsTheRoutines) {
     dir.write("sprites/z.cfg", "0 7 7 7 7 7 7 7\n");
 
     const auto result = dir.run({"rom.smc", "list.txt"});
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output, standardHead() + "\ninserting sprite: 20\n.\\sprites\\a.cfg\n" +
                                  kRunning + "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning +
                                  "init offset: 4\nmain offset: 8\nwrote 13 bytes\n" +
@@ -250,6 +254,7 @@ TEST_P(Question, AsksOncePerReportedProblem) {
         dir.write("TMPASM.ERR", c.staleErrorFile);
 
     const auto result = dir.run({"rom.smc", "list.txt"}, c.input);
+    EXPECT_EQ(result.errors, "");
     std::string expectedOutput = standardHead() + "\ninserting sprite: 20\n.\\sprites\\q.cfg\n" +
                                  kRunning + "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning;
     for (int i = 0; i < c.questions; ++i)
@@ -324,6 +329,7 @@ TEST_P(Failure, WritesNothingOfTheSprite) {
         std::filesystem::create_directory(dir.path() / "tmpasm.asm");
 
     const auto result = dir.run({"rom.smc", "list.txt"});
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output, standardHead() + "\ninserting sprite: 20\n.\\sprites\\f.cfg\n" +
                                  c.lines + errorTail(c.message));
     EXPECT_TRUE(sameBytes(withStandardMain(makeRom(17)), dir.read("rom.smc")));

@@ -66,6 +66,7 @@ TEST_P(Replace, WritesTablesBlockAndHooks) {
     writeFiles(dir, c.files);
 
     const auto result = dir.run({"rom.smc", "list.txt"});
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output, standardHead() + c.phase + tail(c.message));
     EXPECT_TRUE(sameBytes(withWrites(withStandardMain(gameRom()), c.writes), dir.read("rom.smc")));
 }

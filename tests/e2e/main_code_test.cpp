@@ -62,6 +62,7 @@ TEST_P(Install, WritesHooksPatchesAndBlock) {
     dir.write("list.txt", "");
 
     const auto result = dir.run({"rom.smc", "list.txt"});
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output, bannerText() + "cleaning up data from previous runs:\n" +
                                  "\ninserting main code and table:\n" + c.lines + successTail());
 
@@ -167,6 +168,7 @@ TEST_P(Refused, LeavesTheRomAsCleanedUp) {
     dir.write("list.txt", "00 never.cfg\n");
 
     const auto result = dir.run({"rom.smc", "list.txt"});
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output, bannerText() + "cleaning up data from previous runs:\n" +
                                  "\ninserting main code and table:\n" + c.lines +
                                  errorTail(c.message));
@@ -225,6 +227,7 @@ TEST(MainCode, StandardFixtureLeavesTheDefaultTable) {
     installStandardMain(dir);
     dir.write("list.txt", " \r\n\t\n");
     const auto result = dir.run({"rom.smc", "list.txt"});
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output, standardHead() + successTail());
     const Bytes rom = dir.read("rom.smc");
     EXPECT_TRUE(sameBytes(defaultTable(), Bytes(rom.begin() + 0x8020C, rom.begin() + 0x8120C)));

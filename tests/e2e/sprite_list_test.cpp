@@ -30,6 +30,7 @@ TEST_P(SpriteList, PrintsAndWritesTheEntries) {
     writeFiles(dir, c.files);
 
     const auto result = dir.run({"rom.smc", "list.txt"});
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output, standardHead() + c.phase + tail(c.message));
 
     const MainPlace main;

@@ -28,11 +28,13 @@ TEST(SpriteReruns, SecondRunGivesTheSameBytes) {
                               "PC: 0x8121f  (SNES: 10:901f)\nwrote 1b bytes\n";
 
     const auto first = dir.run({"rom.smc", "list.txt"});
+    EXPECT_EQ(first.errors, "");
     EXPECT_EQ(first.output, standardHead() + phase + successTail());
     const Bytes afterFirst = dir.read("rom.smc");
     ASSERT_FALSE(sameBytes(original, afterFirst));
 
     const auto second = dir.run({"rom.smc", "list.txt"});
+    EXPECT_EQ(second.errors, "");
     const std::string head = standardHead();
     const std::string cleanup = "cleaning up data from previous runs:\n";
     std::string expected = head + phase + successTail();
