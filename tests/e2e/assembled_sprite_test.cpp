@@ -227,6 +227,26 @@ TEST(AssembledSprite, LaterTypeZeroKeepsTheRoutines) {
     EXPECT_TRUE(sameBytes(expected, dir.read("rom.smc")));
 }
 
+// An empty source reaches the assembler as the org line alone; its empty
+// code has no markers.
+TEST(AssembledSprite, EmptySourceGivesTheOrgLineAlone) {
+    Workdir dir;
+    dir.write("rom.smc", makeRom(17));
+    installStandardMain(dir);
+    dir.installFakeAssembler();
+    dir.write("list.txt", "20 e.cfg");
+    dir.write("sprites/e.cfg", "1 0 0 0 0 0 0 0 0 0 e.asm");
+    dir.write("sprites/e.asm", "");
+
+    const auto result = dir.run({"rom.smc", "list.txt"});
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output, standardHead() + "\ninserting sprite: 20\n.\\sprites\\e.cfg\n" +
+                                 kRunning + "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning +
+                                 errorTail("dcb \"INIT\" not found in .\\sprites\\e.asm"));
+    EXPECT_EQ(dir.readText("tmpasm.asm"), "org $109017\r\n");
+    EXPECT_TRUE(sameBytes(withStandardMain(makeRom(17)), dir.read("rom.smc")));
+}
+
 struct QuestionCase {
     const char* name;
     std::string errorLines;     // orders that make the assembler report
