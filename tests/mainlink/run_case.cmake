@@ -1,0 +1,28 @@
+# Runs mainlink on one case in a scratch folder and checks the outcome:
+#   cmake -DTOOL=... -DSOURCE=case.asm -DWORK=dir -DEXPECT_OFF=case.off -P run_case.cmake
+#   cmake -DTOOL=... -DSOURCE=case.asm -DWORK=dir -DEXPECT_ERROR=regex -P run_case.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${TOOL} ${SOURCE} main.bin main.off
+                WORKING_DIRECTORY ${WORK}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(DEFINED EXPECT_OFF)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "mainlink failed (${status}):\n${out}${err}")
+    endif()
+    file(READ ${EXPECT_OFF} expected)
+    file(READ ${WORK}/main.off actual)
+    if(NOT actual STREQUAL expected)
+        message(FATAL_ERROR "main.off:\n${actual}expected:\n${expected}")
+    endif()
+else()
+    if(status EQUAL 0)
+        message(FATAL_ERROR "mainlink succeeded; expected a failure matching '${EXPECT_ERROR}'")
+    endif()
+    if(NOT err MATCHES "${EXPECT_ERROR}")
+        message(FATAL_ERROR "mainlink said:\n${err}expected a match for '${EXPECT_ERROR}'")
+    endif()
+    if(EXISTS ${WORK}/main.bin OR EXISTS ${WORK}/main.off)
+        message(FATAL_ERROR "mainlink wrote its outputs although it failed")
+    endif()
+endif()
