@@ -71,6 +71,7 @@ Result Assembler::run(const std::string& path) {
     result.origin = origin_;
     result.errors = diagnostics_.errors();
     result.warnings = diagnostics_.warnings();
+    result.notShown = diagnostics_.notShown();
     result.diagnostics = diagnostics_.takeSorted();
     if (options_.listing) {
         std::size_t next = 0;
@@ -178,6 +179,8 @@ std::string renderReport(const Result& result) {
     std::string out;
     for (const Diagnostic& d : result.diagnostics)
         out += renderDiagnostic(d);
+    if (result.notShown > 0)
+        out += formatMessage(Message::NotShown, {std::to_string(result.notShown)}) + '\n';
     if (result.errors > 0) {
         const std::string count = std::to_string(result.errors);
         out += formatMessage(Message::Summary, {result.errors == 1 ? "1 error" : count + " errors",

@@ -49,6 +49,7 @@ struct Result {
     std::vector<Diagnostic> diagnostics; // in source order
     int errors = 0;
     int warnings = 0;
+    int notShown = 0;         // diagnostics counted but left out of `diagnostics`
     std::uint32_t origin = 0; // address of the first byte
     std::vector<ListingEntry> listing;
 };
@@ -57,6 +58,9 @@ inline constexpr std::uint32_t kDefaultOrigin = 0x008000;
 inline constexpr std::size_t kMaxOutputBytes = 16 * 1024 * 1024;
 inline constexpr std::size_t kMaxSourceBytes = 64 * 1024 * 1024;
 inline constexpr int kMaxIncludeDepth = 32;
+// Includes may fan out (two incsrc lines in each of 20 nested files): the
+// count of files read bounds the work.
+inline constexpr std::size_t kMaxFilesRead = 1000;
 inline constexpr int kMaxSymbolNesting = 32;
 
 Result assemble(const std::string& path, FileReader& reader, const Options& options = {});

@@ -133,6 +133,7 @@ class Assembler final : private Reporter, private Resolver {
     std::vector<std::string> includeStack_; // identities of the files being read
     std::string pendingInclude_;            // incsrc of the line being parsed
     std::size_t sourceBytes_ = 0;
+    std::size_t filesRead_ = 0;
     bool sourceLimitReported_ = false;
 
     // The line being parsed or the statement being laid out or emitted.

@@ -19,6 +19,7 @@ constexpr MessageInfo kMessages[] = {
     {Message::CannotReadFile, E, "cannot read file '{}'"},
     {Message::IncludeCycle, E, "'{}' includes itself"},
     {Message::IncludeTooDeep, E, "includes nested deeper than {} levels"},
+    {Message::TooManyFiles, E, "more than {} files read"},
     {Message::SourceTooLarge, E, "source with its includes exceeds {} bytes"},
     {Message::MalformedNumber, E, "malformed number '{}'"},
     {Message::NumberTooLarge, E, "number '{}' is too large"},
@@ -45,6 +46,7 @@ constexpr MessageInfo kMessages[] = {
     {Message::DivisionByZero, E, "division by zero"},
     {Message::OrgNotKnown, E, "org needs an address known at this point"},
     {Message::OutputTooLarge, E, "output exceeds {} bytes"},
+    {Message::NotShown, E, "{} more diagnostics not shown"},
     {Message::Summary, E, "Although the file was assembled, {} {} found."},
     {Message::Usage, E,
      "usage: trasm.exe FILE.asm [-f] [-o OUT] [-l LISTING] [--help] [--version]\n"
@@ -146,8 +148,15 @@ void Diagnostics::add(Message id, std::span<const std::string_view> args, std::s
                       std::uint32_t line, std::string_view sourceLine, std::uint64_t order) {
     const Severity severity = severityOf(id);
     (severity == Severity::Error ? errors_ : warnings_) += 1;
+    if (list_.size() >= kMaxKept) {
+        ++notShown_;
+        return;
+    }
+    std::string echo(sourceLine.substr(0, kMaxEcho));
+    if (sourceLine.size() > kMaxEcho)
+        echo += "...";
     list_.push_back(Diagnostic{severity, formatMessage(id, args), std::string(file), line,
-                               std::string(sourceLine), order});
+                               std::move(echo), order});
 }
 
 std::vector<Diagnostic> Diagnostics::takeSorted() {

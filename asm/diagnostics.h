@@ -18,6 +18,7 @@ enum class Message : std::uint8_t {
     CannotReadFile,
     IncludeCycle,
     IncludeTooDeep,
+    TooManyFiles,
     SourceTooLarge,
     // lexing
     MalformedNumber,
@@ -48,7 +49,8 @@ enum class Message : std::uint8_t {
     DivisionByZero,
     OrgNotKnown,
     OutputTooLarge,
-    // closing line of the error file
+    // closing lines of the error file
+    NotShown,
     Summary,
     // command line
     Usage,
@@ -85,9 +87,15 @@ class Diagnostics {
     std::vector<Diagnostic> takeSorted();
     int errors() const { return errors_; }
     int warnings() const { return warnings_; }
+    // Counted but not kept: a garbage file could otherwise hold millions.
+    int notShown() const { return notShown_; }
+
+    static constexpr std::size_t kMaxKept = 500;
+    static constexpr std::size_t kMaxEcho = 200; // characters of the source line
 
   private:
     std::vector<Diagnostic> list_;
+    int notShown_ = 0;
     int errors_ = 0;
     int warnings_ = 0;
 };

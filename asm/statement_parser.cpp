@@ -91,6 +91,11 @@ void Assembler::readFile(const std::string& path) {
         reportAt(from, Message::IncludeTooDeep, {std::to_string(kMaxIncludeDepth)});
         return;
     }
+    if (++filesRead_ > kMaxFilesRead) {
+        if (filesRead_ == kMaxFilesRead + 1)
+            reportAt(from, Message::TooManyFiles, {std::to_string(kMaxFilesRead)});
+        return;
+    }
     std::optional<FileReader::File> file = reader_.read(path);
     if (!file) {
         if (nested)
@@ -323,6 +328,12 @@ void Assembler::parseStatement(std::size_t pos, Statement& statement) {
             return;
         }
         statement.kind = StatementKind::Binary;
+        if (++filesRead_ > kMaxFilesRead) {
+            statement.valid = false;
+            if (filesRead_ == kMaxFilesRead + 1)
+                report(Message::TooManyFiles, {std::to_string(kMaxFilesRead)});
+            return;
+        }
         std::optional<FileReader::File> file = reader_.read(std::string(path));
         if (!file) {
             statement.valid = false;

@@ -193,6 +193,20 @@ TEST(Diagnostics, BadLinesStillLeaveTheirSizeAndTheRestIsAssembled) {
     EXPECT_EQ(hex(r.bytes), "AD 00 00 2C 60");
 }
 
+TEST(Diagnostics, AFloodOfErrorsIsCountedButNotAllKept) {
+    std::string line = "  dcb ";
+    for (int i = 0; i < 700; ++i)
+        line += (i ? ",u" : "u") + std::to_string(i);
+    const Result r = assembleText(line + "\n");
+    EXPECT_EQ(r.errors, 700);
+    EXPECT_EQ(r.diagnostics.size(), 500u);
+    EXPECT_EQ(r.diagnostics[0].sourceLine, line.substr(0, 200) + "...");
+    const std::string report = renderReport(r);
+    EXPECT_NE(report.find("\n200 more diagnostics not shown\n"
+                          "Although the file was assembled, 700 errors were found.\n"),
+              std::string::npos);
+}
+
 TEST(Diagnostics, AnUnreadableMainFileIsReportedWithoutALine) {
     MemoryReader reader;
     const Result r = assemble("gone.asm", reader);
