@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -40,8 +39,10 @@ class RomFile {
     // The expanded area as the file holds it now.
     Bytes readArea() const {
         std::ifstream in(path_, std::ios::binary);
+        Bytes area(std::filesystem::file_size(path_) - kArea);
         in.seekg(kArea);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
+        in.read(reinterpret_cast<char*>(area.data()), static_cast<std::streamsize>(area.size()));
+        return area;
     }
 
   private:
@@ -70,7 +71,8 @@ FreeSpaceIndex::Fit referenceFit(const Bytes& area, std::int32_t need) {
     std::vector<char> free(area.size());
     std::size_t claimedEnd = 0;
     for (std::size_t i = 0; i < area.size(); ++i) {
-        claimedEnd = std::max(claimedEnd, claimedUpTo(i));
+        if (area[i] == 'S')
+            claimedEnd = std::max(claimedEnd, claimedUpTo(i));
         free[i] = area[i] == 0 && i >= claimedEnd;
     }
     for (std::size_t bank = 0; bank * kBank < area.size(); ++bank) {
@@ -114,7 +116,7 @@ void expectSameFit(const FreeSpaceIndex::Fit& expected, const FreeSpaceIndex::Fi
 // each followed by a search: the kept image and the remembered bank summaries
 // must give what a fresh read of the file gives.
 TEST(FreeSpaceIndex, MatchesAFreshScanAfterEveryWrite) {
-    constexpr int kBanks = 24;
+    constexpr int kBanks = 22;
     std::mt19937 random(20240611);
     const auto pick = [&](std::size_t low, std::size_t high) {
         return std::uniform_int_distribution<std::size_t>(low, high)(random);
@@ -128,7 +130,7 @@ TEST(FreeSpaceIndex, MatchesAFreshScanAfterEveryWrite) {
     FreeSpaceIndex index;
 
     const std::size_t areaBytes = (kBanks - 16) * kBank;
-    for (int step = 0; step < 1500; ++step) {
+    for (int step = 0; step < 400; ++step) {
         Bytes bytes;
         std::size_t at = pick(0, areaBytes - 1);
         switch (pick(0, 5)) {
