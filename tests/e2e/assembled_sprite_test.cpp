@@ -29,31 +29,41 @@ Bytes entry(std::initializer_list<std::uint8_t> first8, Bytes pointers, Bytes ex
     return joined({Bytes(first8), pointers, extra});
 }
 
+// A sprite's lines up to its second pass, its block placed at `location`.
+std::string assembledHead(const std::string& number, const std::string& cfgPath,
+                          const std::string& location = "PC: 0x8120c  (SNES: 10:900c)") {
+    return "\ninserting sprite: " + number + "\n" + cfgPath + "\n" + kRunning + location + "\n" +
+           kRunning;
+}
+
+// The smallest sprite: both markers and nothing else. Its block goes right
+// behind the standard main code, at 10:900C.
+const Bytes kMarkers = joined({kInit, kMain});
+const std::string kMarkersSource = "db 49 4E 49 54 4D 41 49 4E\n";
+const std::string kMarkersDone = "init offset: 4\nmain offset: 8\nwrote 13 bytes\n";
+const Bytes kMarkersPointers = {0x1B, 0x90, 0x10, 0x1F, 0x90, 0x10};
+
 // The worked example: with one non-zero byte at 0x80360 the main code goes
 // behind it and the sprite takes the start of bank 0x10.
 TEST(AssembledSprite, WorkedExampleAtTheStartOfABank) {
     Workdir dir;
     Bytes rom = makeRom(17);
     rom[0x80360] = 0xFF;
-    dir.write("rom.smc", rom);
-    installStandardMain(dir);
-    dir.installFakeAssembler();
-    dir.write("list.txt", "12 spr.cfg\n");
-    dir.write("sprites/spr.cfg", "1 36 1 2 3 4 5 6 AB CD spr.asm\n");
     // Mixed line ends and no line end at the end reach the assembler unchanged.
     const std::string source =
         "fill 20 EA\r\ndb 49 4E 49 54\norg\r\nfill D9 EA\ndb 4D 41 49 4E\r\nfill 4C 60";
-    dir.write("sprites/spr.asm", source);
+    prepareRun(
+        dir, rom, "12 spr.cfg\n",
+        {{"sprites/spr.cfg", "1 36 1 2 3 4 5 6 AB CD spr.asm\n"}, {"sprites/spr.asm", source}});
 
-    const auto result = dir.run({"rom.smc", "list.txt"});
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.output, standardHead("PC: 0x80361  (SNES: 10:8161)", "8036d") +
-                                 "\ninserting sprite: 12\n.\\sprites\\spr.cfg\n" + kRunning +
-                                 "PC: 0x80200  (SNES: 10:8000)\n" + kRunning +
-                                 "init offset: 24\n"
-                                 "main offset: 104\n"
-                                 "wrote 15b bytes\n" +
-                                 successTail());
+    const auto result = runOn(dir);
+    EXPECT_EQ(result.output,
+              standardHead("PC: 0x80361  (SNES: 10:8161)", "8036d") +
+                  assembledHead("12", ".\\sprites\\spr.cfg", "PC: 0x80200  (SNES: 10:8000)") +
+                  "init offset: 24\n"
+                  "main offset: 104\n"
+                  "wrote 15b bytes\n" +
+                  successTail());
     EXPECT_EQ(dir.readText("fake_trasm.log"), "org $008000\norg $10800B\n");
     EXPECT_EQ(dir.readText("tmpasm.asm"), "org $10800B\r\n" + source);
 
@@ -91,17 +101,12 @@ class Markers : public ::testing::TestWithParam<MarkerCase> {};
 TEST_P(Markers, PointTheEntryBehindTheFirstOccurrence) {
     const MarkerCase& c = GetParam();
     Workdir dir;
-    dir.write("rom.smc", makeRom(17));
-    installStandardMain(dir);
-    dir.installFakeAssembler();
-    dir.write("list.txt", "20 m.cfg");
-    dir.write("sprites/m.cfg", c.type + " 5 6 7 8 9 A B 1EE -2 m.asm");
-    dir.write("sprites/m.asm", dbSource(c.code));
+    prepareRun(dir, makeRom(17), "20 m.cfg",
+               {{"sprites/m.cfg", c.type + " 5 6 7 8 9 A B 1EE -2 m.asm"},
+                {"sprites/m.asm", dbSource(c.code)}});
 
-    const auto result = dir.run({"rom.smc", "list.txt"});
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.output, standardHead() + "\ninserting sprite: 20\n.\\sprites\\m.cfg\n" +
-                                 kRunning + "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning +
+    const auto result = runOn(dir);
+    EXPECT_EQ(result.output, standardHead() + assembledHead("20", ".\\sprites\\m.cfg") +
                                  "init offset: " + c.initOffset + "\nmain offset: " + c.mainOffset +
                                  "\nwrote " + c.blockSize + " bytes\n" + successTail());
     EXPECT_EQ(dir.readText("fake_trasm.log"), "org $008000\norg $109017\n");
@@ -167,37 +172,30 @@ INSTANTIATE_TEST_SUITE_P(
 // in tmpasm.asm.
 TEST(AssembledSprite, FoldersAndConsecutiveBlocks) {
     Workdir dir;
-    dir.write("rom.smc", makeRom(17));
-    installStandardMain(dir);
-    dir.installFakeAssembler();
-    dir.write("list.txt", "C3 a.cfg D1 b.cfg\n");
-    dir.write("shooters/a.cfg", "1 0 0 0 0 0 0 0 0 0 a.asm\n");
-    dir.write("shooters/a.asm", "db 49 4E 49 54 4D 41 49 4E\nfill 20 EA\n");
-    dir.write("generators/b.cfg", "3 0 0 0 0 0 0 0 0 0 b.asm\n");
-    dir.write("generators/b.asm", "db 49 4E 49 54 4D 41 49 4E\n");
+    prepareRun(dir, makeRom(17), "C3 a.cfg D1 b.cfg\n",
+               {{"shooters/a.cfg", "1 0 0 0 0 0 0 0 0 0 a.asm\n"},
+                {"shooters/a.asm", kMarkersSource + "fill 20 EA\n"},
+                {"generators/b.cfg", "3 0 0 0 0 0 0 0 0 0 b.asm\n"},
+                {"generators/b.asm", kMarkersSource}});
 
-    const auto result = dir.run({"rom.smc", "list.txt"});
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.output, standardHead() + "\ninserting sprite: c3\n.\\shooters\\a.cfg\n" +
-                                 kRunning + "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning +
-                                 "init offset: 4\nmain offset: 8\nwrote 33 bytes\n" +
-                                 "\ninserting sprite: d1\n.\\generators\\b.cfg\n" + kRunning +
-                                 "PC: 0x8123f  (SNES: 10:903f)\n" + kRunning +
-                                 "init offset: 4\nmain offset: 8\nwrote 13 bytes\n" +
-                                 successTail());
+    const auto result = runOn(dir);
+    EXPECT_EQ(result.output,
+              standardHead() + assembledHead("c3", ".\\shooters\\a.cfg") +
+                  "init offset: 4\nmain offset: 8\nwrote 33 bytes\n" +
+                  assembledHead("d1", ".\\generators\\b.cfg", "PC: 0x8123f  (SNES: 10:903f)") +
+                  kMarkersDone + successTail());
     EXPECT_EQ(dir.readText("fake_trasm.log"),
               "org $008000\norg $109017\norg $008000\norg $10904A\n");
-    EXPECT_EQ(dir.readText("tmpasm.asm"), "org $10904A\r\ndb 49 4E 49 54 4D 41 49 4E\n");
+    EXPECT_EQ(dir.readText("tmpasm.asm"), "org $10904A\r\n" + kMarkersSource);
 
     const MainPlace main;
-    const Bytes markers = joined({kInit, kMain});
     Bytes expected = withStandardMain(makeRom(17));
     put(expected, main.entryOffset(0xC3),
-        entry({1, 0, 0, 0, 0, 0, 0, 0}, {0x1B, 0x90, 0x10, 0x1F, 0x90, 0x10}, {0, 0}));
+        entry({1, 0, 0, 0, 0, 0, 0, 0}, kMarkersPointers, {0, 0}));
     put(expected, main.entryOffset(0xD1),
         entry({3, 0, 0, 0, 0, 0, 0, 0}, {0x4E, 0x90, 0x10, 0x52, 0x90, 0x10}, {0, 0}));
-    put(expected, 0x8120C, taggedBlock(joined({markers, filled(0x20, 0xEA)})));
-    put(expected, 0x8123F, taggedBlock(markers));
+    put(expected, 0x8120C, taggedBlock(joined({kMarkers, filled(0x20, 0xEA)})));
+    put(expected, 0x8123F, taggedBlock(kMarkers));
     EXPECT_TRUE(sameBytes(expected, dir.read("rom.smc")));
 }
 
@@ -205,25 +203,20 @@ TEST(AssembledSprite, FoldersAndConsecutiveBlocks) {
 // assembled sprite of the same number stay.
 TEST(AssembledSprite, LaterTypeZeroKeepsTheRoutines) {
     Workdir dir;
-    dir.write("rom.smc", makeRom(17));
-    installStandardMain(dir);
-    dir.installFakeAssembler();
-    dir.write("list.txt", "20 a.cfg\n20 z.cfg\n");
-    dir.write("sprites/a.cfg", "1 1 1 1 1 1 1 1 AB CD a.asm\n");
-    dir.write("sprites/a.asm", "db 49 4E 49 54 4D 41 49 4E\n");
-    dir.write("sprites/z.cfg", "0 7 7 7 7 7 7 7\n");
+    prepareRun(dir, makeRom(17), "20 a.cfg\n20 z.cfg\n",
+               {{"sprites/a.cfg", "1 1 1 1 1 1 1 1 AB CD a.asm\n"},
+                {"sprites/a.asm", kMarkersSource},
+                {"sprites/z.cfg", "0 7 7 7 7 7 7 7\n"}});
 
-    const auto result = dir.run({"rom.smc", "list.txt"});
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.output, standardHead() + "\ninserting sprite: 20\n.\\sprites\\a.cfg\n" +
-                                 kRunning + "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning +
-                                 "init offset: 4\nmain offset: 8\nwrote 13 bytes\n" +
-                                 "\ninserting sprite: 20\n.\\sprites\\z.cfg\n" + successTail());
+    const auto result = runOn(dir);
+    EXPECT_EQ(result.output, standardHead() + assembledHead("20", ".\\sprites\\a.cfg") +
+                                 kMarkersDone + "\ninserting sprite: 20\n.\\sprites\\z.cfg\n" +
+                                 successTail());
     const MainPlace main;
     Bytes expected = withStandardMain(makeRom(17));
     put(expected, main.entryOffset(0x20),
-        entry({0, 7, 7, 7, 7, 7, 7, 7}, {0x1B, 0x90, 0x10, 0x1F, 0x90, 0x10}, {0xAB, 0xCD}));
-    put(expected, 0x8120C, taggedBlock(joined({kInit, kMain})));
+        entry({0, 7, 7, 7, 7, 7, 7, 7}, kMarkersPointers, {0xAB, 0xCD}));
+    put(expected, 0x8120C, taggedBlock(kMarkers));
     EXPECT_TRUE(sameBytes(expected, dir.read("rom.smc")));
 }
 
@@ -231,17 +224,11 @@ TEST(AssembledSprite, LaterTypeZeroKeepsTheRoutines) {
 // code has no markers.
 TEST(AssembledSprite, EmptySourceGivesTheOrgLineAlone) {
     Workdir dir;
-    dir.write("rom.smc", makeRom(17));
-    installStandardMain(dir);
-    dir.installFakeAssembler();
-    dir.write("list.txt", "20 e.cfg");
-    dir.write("sprites/e.cfg", "1 0 0 0 0 0 0 0 0 0 e.asm");
-    dir.write("sprites/e.asm", "");
+    prepareRun(dir, makeRom(17), "20 e.cfg",
+               {{"sprites/e.cfg", "1 0 0 0 0 0 0 0 0 0 e.asm"}, {"sprites/e.asm", ""}});
 
-    const auto result = dir.run({"rom.smc", "list.txt"});
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.output, standardHead() + "\ninserting sprite: 20\n.\\sprites\\e.cfg\n" +
-                                 kRunning + "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning +
+    const auto result = runOn(dir);
+    EXPECT_EQ(result.output, standardHead() + assembledHead("20", ".\\sprites\\e.cfg") +
                                  errorTail("dcb \"INIT\" not found in .\\sprites\\e.asm"));
     EXPECT_EQ(dir.readText("tmpasm.asm"), "org $109017\r\n");
     EXPECT_TRUE(sameBytes(withStandardMain(makeRom(17)), dir.read("rom.smc")));
@@ -264,19 +251,14 @@ class Question : public ::testing::TestWithParam<QuestionCase> {};
 TEST_P(Question, AsksOncePerReportedProblem) {
     const QuestionCase& c = GetParam();
     Workdir dir;
-    dir.write("rom.smc", makeRom(17));
-    installStandardMain(dir);
-    dir.installFakeAssembler();
-    dir.write("list.txt", "20 q.cfg");
-    dir.write("sprites/q.cfg", "1 0 0 0 0 0 0 0 0 0 q.asm");
-    dir.write("sprites/q.asm", c.errorLines + "db 49 4E 49 54 4D 41 49 4E\n");
+    prepareRun(dir, makeRom(17), "20 q.cfg",
+               {{"sprites/q.cfg", "1 0 0 0 0 0 0 0 0 0 q.asm"},
+                {"sprites/q.asm", c.errorLines + kMarkersSource}});
     if (!c.staleErrorFile.empty())
         dir.write("TMPASM.ERR", c.staleErrorFile);
 
-    const auto result = dir.run({"rom.smc", "list.txt"}, c.input);
-    EXPECT_EQ(result.errors, "");
-    std::string expectedOutput = standardHead() + "\ninserting sprite: 20\n.\\sprites\\q.cfg\n" +
-                                 kRunning + "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning;
+    const auto result = runOn(dir, c.input);
+    std::string expectedOutput = standardHead() + assembledHead("20", ".\\sprites\\q.cfg");
     for (int i = 0; i < c.questions; ++i)
         expectedOutput += "\n*****************************\n"
                           "Error detected in assembling .\\sprites\\q.asm\n"
@@ -284,16 +266,15 @@ TEST_P(Question, AsksOncePerReportedProblem) {
                           "Do not continue unless you are absolutely sure of what you are doing.\n"
                           "Trying to continue will probably corrupt you ROM!\n"
                           "Do you want to take my advice and quit? (Type yes or no)\n";
-    expectedOutput += c.accepted
-                          ? "init offset: 4\nmain offset: 8\nwrote 13 bytes\n" + successTail()
-                          : errorTail(".\\sprites\\q.asm didn't assemble correctly.");
+    expectedOutput += c.accepted ? kMarkersDone + successTail()
+                                 : errorTail(".\\sprites\\q.asm didn't assemble correctly.");
     EXPECT_EQ(result.output, expectedOutput);
 
     Bytes expected = withStandardMain(makeRom(17));
     if (c.accepted) {
         put(expected, MainPlace{}.entryOffset(0x20),
-            entry({1, 0, 0, 0, 0, 0, 0, 0}, {0x1B, 0x90, 0x10, 0x1F, 0x90, 0x10}, {0, 0}));
-        put(expected, 0x8120C, taggedBlock(joined({kInit, kMain})));
+            entry({1, 0, 0, 0, 0, 0, 0, 0}, kMarkersPointers, {0, 0}));
+        put(expected, 0x8120C, taggedBlock(kMarkers));
     }
     EXPECT_TRUE(sameBytes(expected, dir.read("rom.smc")));
 }
@@ -337,26 +318,20 @@ class Failure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(Failure, WritesNothingOfTheSprite) {
     const FailureCase& c = GetParam();
     Workdir dir;
-    dir.write("rom.smc", makeRom(17));
-    installStandardMain(dir);
-    dir.installFakeAssembler();
-    dir.write("list.txt", "20 f.cfg\n");
+    prepareRun(dir, makeRom(17), "20 f.cfg\n", c.before);
     dir.write("sprites/f.cfg", c.cfg);
     if (!c.source.empty())
         dir.write("sprites/f.asm", c.source);
-    writeFiles(dir, c.before);
     if (c.sourceBlocked)
         std::filesystem::create_directory(dir.path() / "tmpasm.asm");
 
-    const auto result = dir.run({"rom.smc", "list.txt"});
-    EXPECT_EQ(result.errors, "");
+    const auto result = runOn(dir);
     EXPECT_EQ(result.output, standardHead() + "\ninserting sprite: 20\n.\\sprites\\f.cfg\n" +
                                  c.lines + errorTail(c.message));
     EXPECT_TRUE(sameBytes(withStandardMain(makeRom(17)), dir.read("rom.smc")));
 }
 
 const std::string kCfg = "1 0 0 0 0 0 0 0 0 0 f.asm\n";
-const std::string kMarkers = "db 49 4E 49 54 4D 41 49 4E\n";
 const std::string kPlaced = "running TRASM.EXE\nPC: 0x8120c  (SNES: 10:900c)\nrunning TRASM.EXE\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -364,39 +339,44 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"EightNumbers",
                     "1 0 0 0 0 0 0 0\n",
-                    kMarkers,
+                    kMarkersSource,
                     {},
                     false,
                     "",
                     ".\\sprites\\f.cfg contains invalid data"},
         FailureCase{"NoSourceName",
                     "1 0 0 0 0 0 0 0 AB CD\n",
-                    kMarkers,
+                    kMarkersSource,
                     {},
                     false,
                     "",
                     ".\\sprites\\f.cfg contains invalid data"},
         FailureCase{"TextForAnExtraByte",
                     "1 0 0 0 0 0 0 0 AB zz f.asm\n",
-                    kMarkers,
+                    kMarkersSource,
                     {},
                     false,
                     "",
                     ".\\sprites\\f.cfg contains invalid data"},
         FailureCase{
             "MissingSource", kCfg, "", {}, false, "", "couldn't open asm file .\\sprites\\f.asm"},
-        FailureCase{
-            "SourceCannotBeCreated", kCfg, kMarkers, {}, true, "", "couldn't create .\\tmpasm.asm"},
+        FailureCase{"SourceCannotBeCreated",
+                    kCfg,
+                    kMarkersSource,
+                    {},
+                    true,
+                    "",
+                    "couldn't create .\\tmpasm.asm"},
         FailureCase{"SourceCannotBeCreatedAgain",
                     kCfg,
-                    "asmdir\n" + kMarkers,
+                    "asmdir\n" + kMarkersSource,
                     {},
                     false,
                     "running TRASM.EXE\nPC: 0x8120c  (SNES: 10:900c)\n",
                     "couldn't create .\\tmpasm.asm on second pass"},
         FailureCase{"NoOutput",
                     kCfg,
-                    "nobin\n" + kMarkers,
+                    "nobin\n" + kMarkersSource,
                     {},
                     false,
                     "running TRASM.EXE\n",
@@ -405,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Output left from before must not stand in for this assembly's.
         FailureCase{"StaleOutputIgnored",
                     kCfg,
-                    "nobin\n" + kMarkers,
+                    "nobin\n" + kMarkersSource,
                     {{"tmpasm.bin", text(joined({kInit, kMain}))}},
                     false,
                     "running TRASM.EXE\n",
@@ -414,14 +394,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The first pass's output, of the same size, must not stand in either.
         FailureCase{"NoSecondOutput",
                     kCfg,
-                    "nobin2\n" + kMarkers,
+                    "nobin2\n" + kMarkersSource,
                     {},
                     false,
                     kPlaced,
                     "couldn't open .\\tmpasm.bin on second pass"},
         FailureCase{"SizeChanged",
                     kCfg,
-                    "second 1\n" + kMarkers,
+                    "second 1\n" + kMarkersSource,
                     {},
                     false,
                     kPlaced,

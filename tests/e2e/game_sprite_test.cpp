@@ -45,30 +45,10 @@ std::vector<Write> properties(int b, const Bytes& six, const Bytes& words) {
     return propertyBytes(b, six) + wordValues(b, words);
 }
 
-struct ReplaceCase {
-    const char* name;
-    std::string list;
-    Files files;
-    std::string phase;   // console lines of the phase
-    std::string message; // the error reported, empty on success
-    std::vector<Write> writes;
-    friend void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class Replace : public ::testing::TestWithParam<ReplaceCase> {};
+class Replace : public ::testing::TestWithParam<ListRun> {};
 
 TEST_P(Replace, WritesTablesBlockAndHooks) {
-    const ReplaceCase& c = GetParam();
-    Workdir dir;
-    dir.write("rom.smc", gameRom());
-    installStandardMain(dir);
-    dir.write("list.txt", c.list);
-    writeFiles(dir, c.files);
-
-    const auto result = dir.run({"rom.smc", "list.txt"});
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.output, standardHead() + c.phase + tail(c.message));
-    EXPECT_TRUE(sameBytes(withWrites(withStandardMain(gameRom()), c.writes), dir.read("rom.smc")));
+    expectRun(GetParam(), gameRom());
 }
 
 // The worked case: B = 2A, a file of 0x100 bytes placed at 12:8000.
@@ -90,8 +70,8 @@ const std::vector<Write> kSmallTables = properties(3, {1, 2, 3, 4, 5, 6}, {0x07,
 const std::vector<Write> kSmallBlock = {{0x8120C, taggedBlock(kSmall)}};
 
 // Entry 5 with configuration r.cfg and the small file as r.bin.
-ReplaceCase withCfg(const char* name, const std::string& cfg, const std::string& lines,
-                    const std::string& message, const std::vector<Write>& writes) {
+ListRun withCfg(const char* name, const std::string& cfg, const std::string& lines,
+                const std::string& message, const std::vector<Write>& writes) {
     return {name,
             "05 r.cfg\n",
             {{"sprites/r.cfg", cfg}, {"sprites/r.bin", text(kSmall)}},
@@ -101,8 +81,8 @@ ReplaceCase withCfg(const char* name, const std::string& cfg, const std::string&
 }
 
 // The same for game sprite 3, whose first twelve numbers are always kSmallHead.
-ReplaceCase small(const char* name, const std::string& rest, const std::string& lines,
-                  const std::string& message, const std::vector<Write>& writes) {
+ListRun small(const char* name, const std::string& rest, const std::string& lines,
+              const std::string& message, const std::vector<Write>& writes) {
     return withCfg(name, kSmallHead + rest, kPoison3 + lines, message, writes);
 }
 
@@ -118,27 +98,27 @@ INSTANTIATE_TEST_SUITE_P(
     GameSprite, Replace,
     ::testing::Values(
         // Offset 7 is listed twice; the second hook aims at the file's last byte.
-        ReplaceCase{"Example2A",
-                    "05 mush.cfg",
-                    {{"sprites/mush.cfg",
-                      "FF 2A 11 22 33 44 55 66 1C1 C2 D1 D2 mush.bin 3 0 7 7 22 5 5C FF\n"},
-                     {"sprites/mush.bin", text(kMushroom)}},
-                    "\ninserting sprite: 5\n.\\sprites\\mush.cfg\n"
-                    "poison mushroom to replace sprite 2a\n"
-                    "PC: 0x90200  (SNES: 12:8000)\n"
-                    "wrote 10b bytes\n",
-                    "",
-                    {{0x3F496, {0x11}}, // 259222
-                     {0x3F55F, {0x22}},
-                     {0x3F628, {0x33}},
-                     {0x3F6F1, {0x44}},
-                     {0x3F7BA, {0x55}},
-                     {0x3F883, {0x66}},
-                     {0x8820, {0xC1, 0xC2}},
-                     {0x83D1, {0xD1, 0xD2}},
-                     {0x90200, taggedBlock(patchedMushroom())},
-                     {0xC6CB, {0x22, 0x10, 0x80, 0x12}},
-                     {0xC8D6, {0x5C, 0x0A, 0x81, 0x12}}}},
+        ListRun{"Example2A",
+                "05 mush.cfg",
+                {{"sprites/mush.cfg",
+                  "FF 2A 11 22 33 44 55 66 1C1 C2 D1 D2 mush.bin 3 0 7 7 22 5 5C FF\n"},
+                 {"sprites/mush.bin", text(kMushroom)}},
+                "\ninserting sprite: 5\n.\\sprites\\mush.cfg\n"
+                "poison mushroom to replace sprite 2a\n"
+                "PC: 0x90200  (SNES: 12:8000)\n"
+                "wrote 10b bytes\n",
+                "",
+                {{0x3F496, {0x11}}, // 259222
+                 {0x3F55F, {0x22}},
+                 {0x3F628, {0x33}},
+                 {0x3F6F1, {0x44}},
+                 {0x3F7BA, {0x55}},
+                 {0x3F883, {0x66}},
+                 {0x8820, {0xC1, 0xC2}},
+                 {0x83D1, {0xD1, 0xD2}},
+                 {0x90200, taggedBlock(patchedMushroom())},
+                 {0xC6CB, {0x22, 0x10, 0x80, 0x12}},
+                 {0xC8D6, {0x5C, 0x0A, 0x81, 0x12}}}},
         small("NoPatchOffsets", "r.bin 0 22 0 22 F", kAt900C + kWroteSmall, "",
               kSmallTables + kSmallBlock +
                   std::vector<Write>{{0xC6CB, {0x22, 0x17, 0x90, 0x10}},
@@ -147,66 +127,65 @@ INSTANTIATE_TEST_SUITE_P(
               kSmallTables + kSmallBlock +
                   std::vector<Write>{{0xC6CB, {0x5C, 0x19, 0x90, 0x10}},
                                      {0xC8D6, {0x5C, 0x1A, 0x90, 0x10}}}),
-        ReplaceCase{"TypeAs1FFWithTokensAfterTheLastField",
-                    "05 r.cfg",
-                    {{"sprites/r.cfg", "1FF 3 1 2 3 4 5 6 7 8 9 A r.bin 0 22 0 22 0 99 zz\n"},
-                     {"sprites/r.bin", text(kSmall)}},
-                    kSmallEntry + kPoison3 + kAt900C + kWroteSmall,
-                    "",
-                    kSmallTables + kSmallBlock +
-                        std::vector<Write>{{0xC6CB, {0x22, 0x17, 0x90, 0x10}},
-                                           {0xC8D6, {0x22, 0x17, 0x90, 0x10}}}},
+        ListRun{"TypeAs1FFWithTokensAfterTheLastField",
+                "05 r.cfg",
+                {{"sprites/r.cfg", "1FF 3 1 2 3 4 5 6 7 8 9 A r.bin 0 22 0 22 0 99 zz\n"},
+                 {"sprites/r.bin", text(kSmall)}},
+                kSmallEntry + kPoison3 + kAt900C + kWroteSmall,
+                "",
+                kSmallTables + kSmallBlock +
+                    std::vector<Write>{{0xC6CB, {0x22, 0x17, 0x90, 0x10}},
+                                       {0xC8D6, {0x22, 0x17, 0x90, 0x10}}}},
         // Custom sprite C5 only picks the folder; its table entry stays.
-        ReplaceCase{
-            "ShooterFolder",
-            "C5 s.cfg",
-            {{"shooters/s.cfg", "FF 0 1 1 1 1 1 1 2 2 3 3 s.bin 1 F 22 0 22 1\n"},
-             {"shooters/s.bin", text(kSmall)}},
-            "\ninserting sprite: c5\n.\\shooters\\s.cfg\n"
-            "poison mushroom to replace sprite 0\n" +
-                kAt900C + kWroteSmall,
-            "",
-            properties(0, {1, 1, 1, 1, 1, 1}, {2, 2, 3, 3}) +
-                std::vector<Write>{{0x8120C, taggedBlock(joined({pattern(0xF, 0xA0), {0x00}}))},
-                                   {0xC6CB, {0x22, 0x17, 0x90, 0x10}},
-                                   {0xC8D6, {0x22, 0x18, 0x90, 0x10}}}},
-        ReplaceCase{"LastGameSprite",
-                    "05 r.cfg",
-                    {{"sprites/r.cfg", "FF C8 1 2 3 4 5 6 7 8 9 A r.bin 0 22 0 22 0\n"},
-                     {"sprites/r.bin", text(kSmall)}},
-                    kSmallEntry + "poison mushroom to replace sprite c8\n" + kAt900C + kWroteSmall,
-                    "",
-                    std::vector<Write>{{0x3F534, {1}},
-                                       {0x3F5FD, {2}},
-                                       {0x3F6C6, {3}},
-                                       {0x3F78F, {4}},
-                                       {0x3F858, {5}},
-                                       {0x3F921, {6}},
-                                       {0x895C, {7, 8}},
-                                       {0x850D, {9, 0xA}}} +
-                        kSmallBlock +
-                        std::vector<Write>{{0xC6CB, {0x22, 0x17, 0x90, 0x10}},
-                                           {0xC8D6, {0x22, 0x17, 0x90, 0x10}}}},
+        ListRun{"ShooterFolder",
+                "C5 s.cfg",
+                {{"shooters/s.cfg", "FF 0 1 1 1 1 1 1 2 2 3 3 s.bin 1 F 22 0 22 1\n"},
+                 {"shooters/s.bin", text(kSmall)}},
+                "\ninserting sprite: c5\n.\\shooters\\s.cfg\n"
+                "poison mushroom to replace sprite 0\n" +
+                    kAt900C + kWroteSmall,
+                "",
+                properties(0, {1, 1, 1, 1, 1, 1}, {2, 2, 3, 3}) +
+                    std::vector<Write>{{0x8120C, taggedBlock(joined({pattern(0xF, 0xA0), {0x00}}))},
+                                       {0xC6CB, {0x22, 0x17, 0x90, 0x10}},
+                                       {0xC8D6, {0x22, 0x18, 0x90, 0x10}}}},
+        ListRun{"LastGameSprite",
+                "05 r.cfg",
+                {{"sprites/r.cfg", "FF C8 1 2 3 4 5 6 7 8 9 A r.bin 0 22 0 22 0\n"},
+                 {"sprites/r.bin", text(kSmall)}},
+                kSmallEntry + "poison mushroom to replace sprite c8\n" + kAt900C + kWroteSmall,
+                "",
+                std::vector<Write>{{0x3F534, {1}},
+                                   {0x3F5FD, {2}},
+                                   {0x3F6C6, {3}},
+                                   {0x3F78F, {4}},
+                                   {0x3F858, {5}},
+                                   {0x3F921, {6}},
+                                   {0x895C, {7, 8}},
+                                   {0x850D, {9, 0xA}}} +
+                    kSmallBlock +
+                    std::vector<Write>{{0xC6CB, {0x22, 0x17, 0x90, 0x10}},
+                                       {0xC8D6, {0x22, 0x17, 0x90, 0x10}}}},
         // The hooks lead into the later block; the earlier one stays.
-        ReplaceCase{"TwoReplacements",
-                    "01 a.cfg 02 b.cfg",
-                    {{"sprites/a.cfg", "FF 10 1 1 1 1 1 1 0 0 0 0 a.bin 0 22 0 22 0"},
-                     {"sprites/a.bin", text(kSmall)},
-                     {"sprites/b.cfg", "FF 11 2 2 2 2 2 2 0 0 0 0 b.bin 0 22 1 22 2"},
-                     {"sprites/b.bin", text(pattern(0x10, 0x30))}},
-                    "\ninserting sprite: 1\n.\\sprites\\a.cfg\n"
-                    "poison mushroom to replace sprite 10\n" +
-                        kAt900C + kWroteSmall +
-                        "\ninserting sprite: 2\n.\\sprites\\b.cfg\n"
-                        "poison mushroom to replace sprite 11\n"
-                        "PC: 0x81227  (SNES: 10:9027)\n" +
-                        kWroteSmall,
-                    "",
-                    properties(0x10, {1, 1, 1, 1, 1, 1}, {0, 0, 0, 0}) +
-                        properties(0x11, {2, 2, 2, 2, 2, 2}, {0, 0, 0, 0}) + kSmallBlock +
-                        std::vector<Write>{{0x81227, taggedBlock(pattern(0x10, 0x30))},
-                                           {0xC6CB, {0x22, 0x33, 0x90, 0x10}},
-                                           {0xC8D6, {0x22, 0x34, 0x90, 0x10}}}},
+        ListRun{"TwoReplacements",
+                "01 a.cfg 02 b.cfg",
+                {{"sprites/a.cfg", "FF 10 1 1 1 1 1 1 0 0 0 0 a.bin 0 22 0 22 0"},
+                 {"sprites/a.bin", text(kSmall)},
+                 {"sprites/b.cfg", "FF 11 2 2 2 2 2 2 0 0 0 0 b.bin 0 22 1 22 2"},
+                 {"sprites/b.bin", text(pattern(0x10, 0x30))}},
+                "\ninserting sprite: 1\n.\\sprites\\a.cfg\n"
+                "poison mushroom to replace sprite 10\n" +
+                    kAt900C + kWroteSmall +
+                    "\ninserting sprite: 2\n.\\sprites\\b.cfg\n"
+                    "poison mushroom to replace sprite 11\n"
+                    "PC: 0x81227  (SNES: 10:9027)\n" +
+                    kWroteSmall,
+                "",
+                properties(0x10, {1, 1, 1, 1, 1, 1}, {0, 0, 0, 0}) +
+                    properties(0x11, {2, 2, 2, 2, 2, 2}, {0, 0, 0, 0}) + kSmallBlock +
+                    std::vector<Write>{{0x81227, taggedBlock(pattern(0x10, 0x30))},
+                                       {0xC6CB, {0x22, 0x33, 0x90, 0x10}},
+                                       {0xC8D6, {0x22, 0x34, 0x90, 0x10}}}},
         // A larger number would write into the next property table.
         withCfg("GameSpriteC9", "FF C9 1 2 3 4 5 6 7 8 9 A r.bin 0 22 0 22 0", "",
                 ".\\sprites\\r.cfg: game sprite number 0xc9 is out of range (the game has "
@@ -235,20 +214,20 @@ INSTANTIATE_TEST_SUITE_P(
               outside("hook offset", "ffffffff", "r.bin", "10"),
               kSmallTables + kSmallBlock + std::vector<Write>{{0xC6CB, {0x22, 0x17, 0x90, 0x10}}}),
         // The block holds the header alone; no hook can lead into it.
-        ReplaceCase{"EmptyReplacementFile",
-                    "05 r.cfg",
-                    {{"sprites/r.cfg", kSmallHead + "e.bin 0 22 0 22 0"}, {"sprites/e.bin", ""}},
-                    kSmallEntry + kPoison3 + kAt900C + "wrote b bytes\n",
-                    outside("hook offset", "0", "e.bin", "0"),
-                    kSmallTables + std::vector<Write>{{0x8120C, taggedBlock({})}}},
-        ReplaceCase{"ReplacementTooLarge",
-                    "05 r.cfg",
-                    {{"sprites/r.cfg", kSmallHead + "big.bin 0 22 0 22 0"},
-                     {"sprites/big.bin", text(filled(0x7FF6, 0x11))}},
-                    kSmallEntry + kPoison3,
-                    "Your file won't fit in a bank.  Be sure you do not have an org statement\n"
-                    "in the .asm file",
-                    kSmallTables}),
+        ListRun{"EmptyReplacementFile",
+                "05 r.cfg",
+                {{"sprites/r.cfg", kSmallHead + "e.bin 0 22 0 22 0"}, {"sprites/e.bin", ""}},
+                kSmallEntry + kPoison3 + kAt900C + "wrote b bytes\n",
+                outside("hook offset", "0", "e.bin", "0"),
+                kSmallTables + std::vector<Write>{{0x8120C, taggedBlock({})}}},
+        ListRun{"ReplacementTooLarge",
+                "05 r.cfg",
+                {{"sprites/r.cfg", kSmallHead + "big.bin 0 22 0 22 0"},
+                 {"sprites/big.bin", text(filled(0x7FF6, 0x11))}},
+                kSmallEntry + kPoison3,
+                "Your file won't fit in a bank.  Be sure you do not have an org statement\n"
+                "in the .asm file",
+                kSmallTables}),
     ByName());
 
 } // namespace

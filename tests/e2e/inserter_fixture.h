@@ -121,6 +121,24 @@ inline void writeFiles(const Workdir& dir, const Files& files) {
         dir.write(name, contents);
 }
 
+// A working folder ready for a run: the ROM, the standard main code, the
+// stand-in assembler, the sprite list and the files it names.
+inline void prepareRun(const Workdir& dir, const Bytes& rom, const std::string& list,
+                       const Files& files = {}) {
+    dir.write("rom.smc", rom);
+    installStandardMain(dir);
+    dir.installFakeAssembler();
+    dir.write("list.txt", list);
+    writeFiles(dir, files);
+}
+
+// Runs the inserter on rom.smc and list.txt; nothing may go to standard error.
+inline RunResult runOn(const Workdir& dir, std::string_view input = "") {
+    RunResult result = dir.run({"rom.smc", "list.txt"}, input);
+    EXPECT_EQ(result.errors, "");
+    return result;
+}
+
 // Console text of a run up to the sprite list phase, standard main code.
 inline std::string standardHead(const std::string& location = "PC: 0x80200  (SNES: 10:8000)",
                                 const std::string& tableStart = "8020c") {
@@ -141,6 +159,32 @@ inline std::string errorTail(const std::string& message) {
 // The tail that follows a phase: success when message is empty.
 inline std::string tail(const std::string& message) {
     return message.empty() ? successTail() : errorTail(message);
+}
+
+// File offset of the standard table's entry n.
+inline std::int32_t entryAt(int n) {
+    return MainPlace{}.entryOffset(n);
+}
+
+// A run of the standard main code and a sprite list: the console lines of
+// the sprite phase, the error reported (empty on success) and every byte the
+// phase writes.
+struct ListRun {
+    const char* name;
+    std::string list;
+    Files files;
+    std::string phase;
+    std::string message;
+    std::vector<Write> writes;
+    friend void PrintTo(const ListRun& c, std::ostream* os) { *os << c.name; }
+};
+
+inline void expectRun(const ListRun& c, const Bytes& rom) {
+    Workdir dir;
+    prepareRun(dir, rom, c.list, c.files);
+    const auto result = runOn(dir);
+    EXPECT_EQ(result.output, standardHead() + c.phase + tail(c.message));
+    EXPECT_TRUE(sameBytes(withWrites(withStandardMain(rom), c.writes), dir.read("rom.smc")));
 }
 
 // Names parameterised cases after their `name` field.

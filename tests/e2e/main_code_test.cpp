@@ -61,8 +61,7 @@ TEST_P(Install, WritesHooksPatchesAndBlock) {
     dir.write("main.off", c.mainOff);
     dir.write("list.txt", "");
 
-    const auto result = dir.run({"rom.smc", "list.txt"});
-    EXPECT_EQ(result.errors, "");
+    const auto result = runOn(dir);
     EXPECT_EQ(result.output, bannerText() + "cleaning up data from previous runs:\n" +
                                  "\ninserting main code and table:\n" + c.lines + successTail());
 
@@ -167,8 +166,7 @@ TEST_P(Refused, LeavesTheRomAsCleanedUp) {
         dir.write("main.off", *c.mainOff);
     dir.write("list.txt", "00 never.cfg\n");
 
-    const auto result = dir.run({"rom.smc", "list.txt"});
-    EXPECT_EQ(result.errors, "");
+    const auto result = runOn(dir);
     EXPECT_EQ(result.output, bannerText() + "cleaning up data from previous runs:\n" +
                                  "\ninserting main code and table:\n" + c.lines +
                                  errorTail(c.message));
@@ -223,11 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
 // sprite tests rely on this fixture.
 TEST(MainCode, StandardFixtureLeavesTheDefaultTable) {
     Workdir dir;
-    dir.write("rom.smc", makeRom(17));
-    installStandardMain(dir);
-    dir.write("list.txt", " \r\n\t\n");
-    const auto result = dir.run({"rom.smc", "list.txt"});
-    EXPECT_EQ(result.errors, "");
+    prepareRun(dir, makeRom(17), " \r\n\t\n");
+    const auto result = runOn(dir);
     EXPECT_EQ(result.output, standardHead() + successTail());
     const Bytes rom = dir.read("rom.smc");
     EXPECT_TRUE(sameBytes(defaultTable(), Bytes(rom.begin() + 0x8020C, rom.begin() + 0x8120C)));

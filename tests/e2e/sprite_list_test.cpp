@@ -7,37 +7,12 @@
 namespace e2e {
 namespace {
 
-struct ListCase {
-    const char* name;
-    std::string list;
-    Files files;
-    std::string phase;                          // console lines of the phase
-    std::string message;                        // the error reported, empty on success
-    std::vector<std::pair<int, Bytes>> entries; // first bytes of the table entries written
-    friend void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class SpriteList : public ::testing::TestWithParam<ListCase> {};
+class SpriteList : public ::testing::TestWithParam<ListRun> {};
 
 // Each type-0 entry changes exactly its first eight table bytes; nothing else
 // in the ROM differs from a run with an empty list.
 TEST_P(SpriteList, PrintsAndWritesTheEntries) {
-    const ListCase& c = GetParam();
-    Workdir dir;
-    dir.write("rom.smc", makeRom(17));
-    installStandardMain(dir);
-    dir.write("list.txt", c.list);
-    writeFiles(dir, c.files);
-
-    const auto result = dir.run({"rom.smc", "list.txt"});
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.output, standardHead() + c.phase + tail(c.message));
-
-    const MainPlace main;
-    Bytes expected = withStandardMain(makeRom(17));
-    for (const auto& [number, bytes] : c.entries)
-        put(expected, main.entryOffset(number), bytes);
-    EXPECT_TRUE(sameBytes(expected, dir.read("rom.smc")));
+    expectRun(GetParam(), makeRom(17));
 }
 
 const std::string kInvalidList = "sprite list contains invalid data";
@@ -47,137 +22,137 @@ const std::string kAboveDF = "Custom sprite numbers E0-FF are undefined.  Please
 INSTANTIATE_TEST_SUITE_P(
     SpriteList, SpriteList,
     ::testing::Values(
-        ListCase{"OneEntryWithoutLineEnd",
-                 "0A foo.cfg",
-                 {{"sprites/foo.cfg", "0 1 2 3 4 5 6 7\n"}},
-                 "\ninserting sprite: a\n.\\sprites\\foo.cfg\n",
-                 "",
-                 {{0x0A, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07}}}},
-        ListCase{"TwoEntriesOnOneLine",
-                 "00 a.cfg 01 b.cfg\n",
-                 {{"sprites/a.cfg", "0 10 20 30 40 50 60 70"},
-                  {"sprites/b.cfg", "0 11 21 31 41 51 61 71"}},
-                 "\ninserting sprite: 0\n.\\sprites\\a.cfg\n"
-                 "\ninserting sprite: 1\n.\\sprites\\b.cfg\n",
-                 "",
-                 {{0x00, {0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70}},
-                  {0x01, {0x00, 0x11, 0x21, 0x31, 0x41, 0x51, 0x61, 0x71}}}},
-        ListCase{"EntrySplitOverCrLfLines",
-                 "\r\n  05\r\n\r\n\tb.cfg\r\n",
-                 {{"sprites/b.cfg", "0\r\n0x1f\t+2A\r\n 3 4\r\n5 6 7"}},
-                 "\ninserting sprite: 5\n.\\sprites\\b.cfg\n",
-                 "",
-                 {{0x05, {0x00, 0x1F, 0x2A, 0x03, 0x04, 0x05, 0x06, 0x07}}}},
-        ListCase{"FolderLimits",
-                 "BF s.cfg C0 a.cfg\nCF b.cfg D0 c.cfg DF d.cfg\n",
-                 {{"sprites/s.cfg", "0 BF 0 0 0 0 0 0"},
-                  {"shooters/a.cfg", "0 C0 0 0 0 0 0 0"},
-                  {"shooters/b.cfg", "0 CF 0 0 0 0 0 0"},
-                  {"generators/c.cfg", "0 D0 0 0 0 0 0 0"},
-                  {"generators/d.cfg", "0 DF 0 0 0 0 0 0"}},
-                 "\ninserting sprite: bf\n.\\sprites\\s.cfg\n"
-                 "\ninserting sprite: c0\n.\\shooters\\a.cfg\n"
-                 "\ninserting sprite: cf\n.\\shooters\\b.cfg\n"
-                 "\ninserting sprite: d0\n.\\generators\\c.cfg\n"
-                 "\ninserting sprite: df\n.\\generators\\d.cfg\n",
-                 "",
-                 {{0xBF, {0x00, 0xBF, 0, 0, 0, 0, 0, 0}},
-                  {0xC0, {0x00, 0xC0, 0, 0, 0, 0, 0, 0}},
-                  {0xCF, {0x00, 0xCF, 0, 0, 0, 0, 0, 0}},
-                  {0xD0, {0x00, 0xD0, 0, 0, 0, 0, 0, 0}},
-                  {0xDF, {0x00, 0xDF, 0, 0, 0, 0, 0, 0}}}},
+        ListRun{"OneEntryWithoutLineEnd",
+                "0A foo.cfg",
+                {{"sprites/foo.cfg", "0 1 2 3 4 5 6 7\n"}},
+                "\ninserting sprite: a\n.\\sprites\\foo.cfg\n",
+                "",
+                {{entryAt(0x0A), {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07}}}},
+        ListRun{"TwoEntriesOnOneLine",
+                "00 a.cfg 01 b.cfg\n",
+                {{"sprites/a.cfg", "0 10 20 30 40 50 60 70"},
+                 {"sprites/b.cfg", "0 11 21 31 41 51 61 71"}},
+                "\ninserting sprite: 0\n.\\sprites\\a.cfg\n"
+                "\ninserting sprite: 1\n.\\sprites\\b.cfg\n",
+                "",
+                {{entryAt(0x00), {0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70}},
+                 {entryAt(0x01), {0x00, 0x11, 0x21, 0x31, 0x41, 0x51, 0x61, 0x71}}}},
+        ListRun{"EntrySplitOverCrLfLines",
+                "\r\n  05\r\n\r\n\tb.cfg\r\n",
+                {{"sprites/b.cfg", "0\r\n0x1f\t+2A\r\n 3 4\r\n5 6 7"}},
+                "\ninserting sprite: 5\n.\\sprites\\b.cfg\n",
+                "",
+                {{entryAt(0x05), {0x00, 0x1F, 0x2A, 0x03, 0x04, 0x05, 0x06, 0x07}}}},
+        ListRun{"FolderLimits",
+                "BF s.cfg C0 a.cfg\nCF b.cfg D0 c.cfg DF d.cfg\n",
+                {{"sprites/s.cfg", "0 BF 0 0 0 0 0 0"},
+                 {"shooters/a.cfg", "0 C0 0 0 0 0 0 0"},
+                 {"shooters/b.cfg", "0 CF 0 0 0 0 0 0"},
+                 {"generators/c.cfg", "0 D0 0 0 0 0 0 0"},
+                 {"generators/d.cfg", "0 DF 0 0 0 0 0 0"}},
+                "\ninserting sprite: bf\n.\\sprites\\s.cfg\n"
+                "\ninserting sprite: c0\n.\\shooters\\a.cfg\n"
+                "\ninserting sprite: cf\n.\\shooters\\b.cfg\n"
+                "\ninserting sprite: d0\n.\\generators\\c.cfg\n"
+                "\ninserting sprite: df\n.\\generators\\d.cfg\n",
+                "",
+                {{entryAt(0xBF), {0x00, 0xBF, 0, 0, 0, 0, 0, 0}},
+                 {entryAt(0xC0), {0x00, 0xC0, 0, 0, 0, 0, 0, 0}},
+                 {entryAt(0xCF), {0x00, 0xCF, 0, 0, 0, 0, 0, 0}},
+                 {entryAt(0xD0), {0x00, 0xD0, 0, 0, 0, 0, 0, 0}},
+                 {entryAt(0xDF), {0x00, 0xDF, 0, 0, 0, 0, 0, 0}}}},
         // 100 is read as type 0: only the low eight bits of a number count.
-        ListCase{"LowEightBitsOfEachNumber",
-                 "07 t.cfg",
-                 {{"sprites/t.cfg", "100 1FF -1 7FFFFFFF -80000000 AB cd 0"}},
-                 "\ninserting sprite: 7\n.\\sprites\\t.cfg\n",
-                 "",
-                 {{0x07, {0x00, 0xFF, 0xFF, 0xFF, 0x00, 0xAB, 0xCD, 0x00}}}},
-        ListCase{"TokensAfterTheLastFieldIgnored",
-                 "03 t.cfg",
-                 {{"sprites/t.cfg", "0 1 2 3 4 5 6 7 zz.asm 99\nmore text\n"}},
-                 "\ninserting sprite: 3\n.\\sprites\\t.cfg\n",
-                 "",
-                 {{0x03, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07}}}},
-        ListCase{"RepeatedNumberLaterWins",
-                 "05 a.cfg\n05 b.cfg\n",
-                 {{"sprites/a.cfg", "0 AA AA AA AA AA AA AA"},
-                  {"sprites/b.cfg", "0 BB BB BB BB BB BB BB"}},
-                 "\ninserting sprite: 5\n.\\sprites\\a.cfg\n"
-                 "\ninserting sprite: 5\n.\\sprites\\b.cfg\n",
-                 "",
-                 {{0x05, {0x00, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB}}}},
+        ListRun{"LowEightBitsOfEachNumber",
+                "07 t.cfg",
+                {{"sprites/t.cfg", "100 1FF -1 7FFFFFFF -80000000 AB cd 0"}},
+                "\ninserting sprite: 7\n.\\sprites\\t.cfg\n",
+                "",
+                {{entryAt(0x07), {0x00, 0xFF, 0xFF, 0xFF, 0x00, 0xAB, 0xCD, 0x00}}}},
+        ListRun{"TokensAfterTheLastFieldIgnored",
+                "03 t.cfg",
+                {{"sprites/t.cfg", "0 1 2 3 4 5 6 7 zz.asm 99\nmore text\n"}},
+                "\ninserting sprite: 3\n.\\sprites\\t.cfg\n",
+                "",
+                {{entryAt(0x03), {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07}}}},
+        ListRun{"RepeatedNumberLaterWins",
+                "05 a.cfg\n05 b.cfg\n",
+                {{"sprites/a.cfg", "0 AA AA AA AA AA AA AA"},
+                 {"sprites/b.cfg", "0 BB BB BB BB BB BB BB"}},
+                "\ninserting sprite: 5\n.\\sprites\\a.cfg\n"
+                "\ninserting sprite: 5\n.\\sprites\\b.cfg\n",
+                "",
+                {{entryAt(0x05), {0x00, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB}}}},
         // Earlier entries stay written when a later one fails.
-        ListCase{"E0RefusedBeforeItsLine",
-                 "05 a.cfg E0 b.cfg",
-                 {{"sprites/a.cfg", "0 1 1 1 1 1 1 1"}, {"generators/b.cfg", "0 0 0 0 0 0 0 0"}},
-                 "\ninserting sprite: 5\n.\\sprites\\a.cfg\n",
-                 kAboveDF,
-                 {{0x05, {0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01}}}},
-        ListCase{"HundredRefused",
-                 "100 a.cfg",
-                 {{"sprites/a.cfg", "0 0 0 0 0 0 0 0"}},
-                 "",
-                 kAboveDF,
-                 {}},
-        ListCase{"NegativeRefused",
-                 "-1 a.cfg",
-                 {{"sprites/a.cfg", "0 0 0 0 0 0 0 0"}},
-                 "",
-                 "Custom sprite numbers below 00 are undefined.  Please check your sprite "
-                 "list.\nSee the readme for more information",
-                 {}},
-        ListCase{"NumberWithoutName",
-                 "05 a.cfg 06",
-                 {{"sprites/a.cfg", "0 1 1 1 1 1 1 1"}},
-                 "\ninserting sprite: 5\n.\\sprites\\a.cfg\n\ninserting sprite: 6\n",
-                 kInvalidList,
-                 {{0x05, {0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01}}}},
-        ListCase{"TextWhereANumberBelongs", "xyz a.cfg", {}, "", kInvalidList, {}},
-        ListCase{"NumberBeyond32Bits", "100000000 a.cfg", {}, "", kInvalidList, {}},
-        ListCase{"MissingCfg",
-                 "05 none.cfg",
-                 {},
-                 "\ninserting sprite: 5\n",
-                 "couldn't open cfg file .\\sprites\\none.cfg",
-                 {}},
-        ListCase{"CfgOfAnotherFolder",
-                 "C0 a.cfg",
-                 {{"sprites/a.cfg", "0 0 0 0 0 0 0 0"}},
-                 "\ninserting sprite: c0\n",
-                 "couldn't open cfg file .\\shooters\\a.cfg",
-                 {}},
-        ListCase{"FiveNumbers",
-                 "05 foo.cfg",
-                 {{"sprites/foo.cfg", "0 1 2 3 4\n"}},
-                 "\ninserting sprite: 5\n.\\sprites\\foo.cfg\n",
-                 ".\\sprites\\foo.cfg contains invalid data",
-                 {}},
-        ListCase{"TextAmongTheNumbers",
-                 "05 foo.cfg",
-                 {{"sprites/foo.cfg", "0 1 zz 3 4 5 6 7\n"}},
-                 "\ninserting sprite: 5\n.\\sprites\\foo.cfg\n",
-                 ".\\sprites\\foo.cfg contains invalid data",
-                 {}},
-        ListCase{"CfgNumberBeyond32Bits",
-                 "05 foo.cfg",
-                 {{"sprites/foo.cfg", "0 1 100000000 3 4 5 6 7\n"}},
-                 "\ninserting sprite: 5\n.\\sprites\\foo.cfg\n",
-                 ".\\sprites\\foo.cfg contains invalid data",
-                 {}},
-        ListCase{"TypeTwo",
-                 "05 foo.cfg",
-                 {{"sprites/foo.cfg", "2 1 2 3 4 5 6 7\n"}},
-                 "\ninserting sprite: 5\n.\\sprites\\foo.cfg\n",
-                 "Invalid type number in .\\sprites\\foo.cfg",
-                 {}},
+        ListRun{"E0RefusedBeforeItsLine",
+                "05 a.cfg E0 b.cfg",
+                {{"sprites/a.cfg", "0 1 1 1 1 1 1 1"}, {"generators/b.cfg", "0 0 0 0 0 0 0 0"}},
+                "\ninserting sprite: 5\n.\\sprites\\a.cfg\n",
+                kAboveDF,
+                {{entryAt(0x05), {0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01}}}},
+        ListRun{"HundredRefused",
+                "100 a.cfg",
+                {{"sprites/a.cfg", "0 0 0 0 0 0 0 0"}},
+                "",
+                kAboveDF,
+                {}},
+        ListRun{"NegativeRefused",
+                "-1 a.cfg",
+                {{"sprites/a.cfg", "0 0 0 0 0 0 0 0"}},
+                "",
+                "Custom sprite numbers below 00 are undefined.  Please check your sprite "
+                "list.\nSee the readme for more information",
+                {}},
+        ListRun{"NumberWithoutName",
+                "05 a.cfg 06",
+                {{"sprites/a.cfg", "0 1 1 1 1 1 1 1"}},
+                "\ninserting sprite: 5\n.\\sprites\\a.cfg\n\ninserting sprite: 6\n",
+                kInvalidList,
+                {{entryAt(0x05), {0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01}}}},
+        ListRun{"TextWhereANumberBelongs", "xyz a.cfg", {}, "", kInvalidList, {}},
+        ListRun{"NumberBeyond32Bits", "100000000 a.cfg", {}, "", kInvalidList, {}},
+        ListRun{"MissingCfg",
+                "05 none.cfg",
+                {},
+                "\ninserting sprite: 5\n",
+                "couldn't open cfg file .\\sprites\\none.cfg",
+                {}},
+        ListRun{"CfgOfAnotherFolder",
+                "C0 a.cfg",
+                {{"sprites/a.cfg", "0 0 0 0 0 0 0 0"}},
+                "\ninserting sprite: c0\n",
+                "couldn't open cfg file .\\shooters\\a.cfg",
+                {}},
+        ListRun{"FiveNumbers",
+                "05 foo.cfg",
+                {{"sprites/foo.cfg", "0 1 2 3 4\n"}},
+                "\ninserting sprite: 5\n.\\sprites\\foo.cfg\n",
+                ".\\sprites\\foo.cfg contains invalid data",
+                {}},
+        ListRun{"TextAmongTheNumbers",
+                "05 foo.cfg",
+                {{"sprites/foo.cfg", "0 1 zz 3 4 5 6 7\n"}},
+                "\ninserting sprite: 5\n.\\sprites\\foo.cfg\n",
+                ".\\sprites\\foo.cfg contains invalid data",
+                {}},
+        ListRun{"CfgNumberBeyond32Bits",
+                "05 foo.cfg",
+                {{"sprites/foo.cfg", "0 1 100000000 3 4 5 6 7\n"}},
+                "\ninserting sprite: 5\n.\\sprites\\foo.cfg\n",
+                ".\\sprites\\foo.cfg contains invalid data",
+                {}},
+        ListRun{"TypeTwo",
+                "05 foo.cfg",
+                {{"sprites/foo.cfg", "2 1 2 3 4 5 6 7\n"}},
+                "\ninserting sprite: 5\n.\\sprites\\foo.cfg\n",
+                "Invalid type number in .\\sprites\\foo.cfg",
+                {}},
         // All eight numbers are read before the type is looked at.
-        ListCase{"TypeTwoShort",
-                 "05 foo.cfg",
-                 {{"sprites/foo.cfg", "2 1 2\n"}},
-                 "\ninserting sprite: 5\n.\\sprites\\foo.cfg\n",
-                 ".\\sprites\\foo.cfg contains invalid data",
-                 {}}),
+        ListRun{"TypeTwoShort",
+                "05 foo.cfg",
+                {{"sprites/foo.cfg", "2 1 2\n"}},
+                "\ninserting sprite: 5\n.\\sprites\\foo.cfg\n",
+                ".\\sprites\\foo.cfg contains invalid data",
+                {}}),
     ByName());
 
 } // namespace

@@ -9,15 +9,12 @@ namespace {
 TEST(SpriteReruns, SecondRunGivesTheSameBytes) {
     Workdir dir;
     const Bytes original = makeRom(17);
-    dir.write("rom.smc", original);
-    installStandardMain(dir);
-    dir.installFakeAssembler();
-    dir.write("list.txt", "00 z.cfg\n20 a.cfg\n30 r.cfg\n");
-    dir.write("sprites/z.cfg", "0 1 2 3 4 5 6 7\n");
-    dir.write("sprites/a.cfg", "1 0 0 0 0 0 0 0 0 0 a.asm\n");
-    dir.write("sprites/a.asm", "db 49 4E 49 54 4D 41 49 4E\n");
-    dir.write("sprites/r.cfg", "FF 3 1 2 3 4 5 6 7 8 9 A r.bin 1 0 22 0 22 F\n");
-    dir.write("sprites/r.bin", text(filled(0x10, 0xEE)));
+    prepareRun(dir, original, "00 z.cfg\n20 a.cfg\n30 r.cfg\n",
+               {{"sprites/z.cfg", "0 1 2 3 4 5 6 7\n"},
+                {"sprites/a.cfg", "1 0 0 0 0 0 0 0 0 0 a.asm\n"},
+                {"sprites/a.asm", "db 49 4E 49 54 4D 41 49 4E\n"},
+                {"sprites/r.cfg", "FF 3 1 2 3 4 5 6 7 8 9 A r.bin 1 0 22 0 22 F\n"},
+                {"sprites/r.bin", text(filled(0x10, 0xEE))}});
     const std::string phase = "\ninserting sprite: 0\n.\\sprites\\z.cfg\n"
                               "\ninserting sprite: 20\n.\\sprites\\a.cfg\n"
                               "running TRASM.EXE\nPC: 0x8120c  (SNES: 10:900c)\n"
@@ -27,14 +24,12 @@ TEST(SpriteReruns, SecondRunGivesTheSameBytes) {
                               "poison mushroom to replace sprite 3\n"
                               "PC: 0x8121f  (SNES: 10:901f)\nwrote 1b bytes\n";
 
-    const auto first = dir.run({"rom.smc", "list.txt"});
-    EXPECT_EQ(first.errors, "");
+    const auto first = runOn(dir);
     EXPECT_EQ(first.output, standardHead() + phase + successTail());
     const Bytes afterFirst = dir.read("rom.smc");
     ASSERT_FALSE(sameBytes(original, afterFirst));
 
-    const auto second = dir.run({"rom.smc", "list.txt"});
-    EXPECT_EQ(second.errors, "");
+    const auto second = runOn(dir);
     const std::string head = standardHead();
     const std::string cleanup = "cleaning up data from previous runs:\n";
     std::string expected = head + phase + successTail();
