@@ -1,0 +1,149 @@
+// The bundled demo end to end with the real trasm.exe: two runs over the
+// generated ROM, their console text against golden files, the places the
+// runs write byte for byte, and the second run's ROM equal to the first's.
+// After a change to the demo, regenerate the golden files from a run of
+// scripts/demo.sh (each holds one run's output up to the pause).
+
+#include "inserter_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void copyDemo(const Workdir& dir) {
+    const fs::path demo = VESMARK_DEMO_DIR;
+    for (const auto& item : fs::recursive_directory_iterator(demo)) {
+        if (item.is_regular_file())
+            dir.write(fs::relative(item.path(), demo).generic_string(), slurp(item.path()));
+    }
+}
+
+std::string golden(const char* name) {
+    return slurp(fs::path(VESMARK_GOLDEN_DIR) / name);
+}
+
+Bytes at(const Bytes& rom, std::int32_t offset, std::size_t count) {
+    return Bytes(rom.begin() + offset, rom.begin() + offset + static_cast<std::ptrdiff_t>(count));
+}
+
+std::int32_t fileOffsetOf(std::uint8_t bank, std::uint32_t address) {
+    return bank * 0x8000 + static_cast<std::int32_t>(address) - 0x8000 + 512;
+}
+
+// Where the first run puts things: the main code block at 10:8000 holds the
+// 0x5A bytes of main.bin, then the table.
+constexpr std::int32_t kMainBlock = 0x80200;
+constexpr std::int32_t kTable = 0x80265;
+// The replacement block of swap.cfg (game sprite 0x35) at 10:9383.
+constexpr std::int32_t kSwapBlock = 0x81583;
+constexpr std::int32_t kGameSprite = 0x35;
+
+TEST(Demo, TwoRunsWithTheRealAssembler) {
+    Workdir dir;
+    copyDemo(dir);
+    dir.installRealAssembler();
+    const Bytes original = dir.read("demo.smc");
+
+    const auto first = dir.run({"demo.smc", "list.txt"});
+    EXPECT_EQ(first.status, 0) << first.errors;
+    EXPECT_EQ(first.output, golden("demo_run1.txt") + pauseText());
+    const Bytes rom = dir.read("demo.smc");
+    ASSERT_EQ(rom.size(), original.size());
+
+    const auto second = dir.run({"demo.smc", "list.txt"});
+    EXPECT_EQ(second.status, 0) << second.errors;
+    EXPECT_EQ(second.output, golden("demo_run2.txt") + pauseText());
+    EXPECT_TRUE(sameBytes(rom, dir.read("demo.smc")));
+
+    // Every table entry the list names, as the configuration files give them
+    // and with the addresses of the sprites' code; the type-FF entry (D1)
+    // keeps its default.
+    const std::vector<Write> entries = {
+        {0x00,
+         {0x01, 0x36, 0x00, 0x00, 0x07, 0x01, 0x00, 0x00, 0x74, 0x90, 0x10, 0x7C, 0x90, 0x10, 0x00,
+          0x00}},
+        {0x01,
+         {0x01, 0x36, 0x00, 0x00, 0x03, 0x01, 0x00, 0x00, 0x77, 0x91, 0x10, 0x7F, 0x91, 0x10, 0x01,
+          0x00}},
+        {0x02,
+         {0x00, 0x0F, 0x70, 0x00, 0x0B, 0x01, 0x00, 0x00, 0x21, 0x80, 0x01, 0x21, 0x80, 0x01, 0xFF,
+          0xFF}},
+        {0xC0,
+         {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x7A, 0x92, 0x10, 0x7F, 0x92, 0x10, 0x00,
+          0x00}},
+        {0xD0,
+         {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x93, 0x10, 0x08, 0x93, 0x10, 0x00,
+          0x00}},
+        {0xD1,
+         {0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x21, 0x80, 0x01, 0x21, 0x80, 0x01, 0xFF,
+          0xFF}},
+    };
+    for (const Write& entry : entries) {
+        const std::int32_t offset = kTable + 16 * entry.offset;
+        EXPECT_TRUE(sameBytes(entry.bytes, at(rom, offset, 16))) << "entry " << entry.offset;
+        // An assembled sprite's pointers lead to the bytes behind its markers.
+        if (entry.bytes[0] == 0x01 || entry.bytes[0] == 0x03) {
+            for (const auto& [field, marker] : {std::pair{8, "INIT"}, std::pair{11, "MAIN"}}) {
+                const auto* p = &entry.bytes[static_cast<std::size_t>(field)];
+                const std::int32_t code = fileOffsetOf(p[2], p[0] | p[1] << 8);
+                EXPECT_EQ(text(at(rom, code - 4, 4)), marker) << "entry " << entry.offset;
+            }
+        }
+    }
+
+    // The main code: main.bin with every word main.off lists moved by the
+    // distance from $8000 to its place, 10:800B.
+    const Bytes mainBin = dir.read("main.bin");
+    Bytes moved = mainBin;
+    std::istringstream offsets(dir.readText("main.off"));
+    std::vector<std::int32_t> hooks(11);
+    for (auto& hook : hooks)
+        offsets >> std::hex >> hook;
+    for (std::int32_t r; offsets >> std::hex >> r;) {
+        const int word = (moved[r] | moved[r + 1] << 8) + 0x000B;
+        moved[r] = static_cast<std::uint8_t>(word & 0xFF);
+        moved[r + 1] = static_cast<std::uint8_t>(word >> 8);
+    }
+    EXPECT_NE(moved, mainBin);
+    EXPECT_TRUE(sameBytes(moved, at(rom, kMainBlock + 11, mainBin.size())));
+    for (std::size_t h = 0; h < hookSites().size(); ++h) {
+        const HookSite& site = hookSites()[h];
+        const int target = 0x800B + hooks[h];
+        Bytes jump = {site.opcode, static_cast<std::uint8_t>(target & 0xFF),
+                      static_cast<std::uint8_t>(target >> 8), 0x10};
+        if (site.nop)
+            jump.push_back(0xEA);
+        EXPECT_TRUE(sameBytes(jump, at(rom, site.offset, jump.size()))) << "hook " << h + 1;
+    }
+
+    // The replaced game sprite: its property bytes and 16-bit values, its
+    // block with the sprite number at offsets 1 and E, and the two hooks into
+    // the block at offsets 0 and C.
+    const std::vector<Write> replaced = {
+        {0x3F46C + kGameSprite, {0x00}},          {0x3F535 + kGameSprite, {0x00}},
+        {0x3F5FE + kGameSprite, {0x07}},          {0x3F6C7 + kGameSprite, {0x01}},
+        {0x3F790 + kGameSprite, {0x00}},          {0x3F859 + kGameSprite, {0x00}},
+        {0x87CC + 2 * kGameSprite, {0xCB, 0xC4}}, {0x837D + 2 * kGameSprite, {0xD6, 0xC6}},
+        {0xC6CB, {0x5C, 0x8E, 0x93, 0x10}},       {0xC8D6, {0x5C, 0x9A, 0x93, 0x10}},
+    };
+    for (const Write& write : replaced)
+        EXPECT_TRUE(sameBytes(write.bytes, at(rom, write.offset, write.bytes.size())))
+            << "at 0x" << std::hex << write.offset;
+    Bytes swap = dir.read("generators/swap.bin");
+    swap[0x1] = kGameSprite;
+    swap[0xE] = kGameSprite;
+    EXPECT_TRUE(sameBytes(taggedBlock(swap), at(rom, kSwapBlock, 11 + swap.size())));
+}
+
+} // namespace
+} // namespace e2e
