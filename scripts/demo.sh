@@ -1,22 +1,80 @@
 #!/usr/bin/env bash
-# Builds everything, then runs the inserter on a generated ROM image in a
-# scratch folder, twice: the second run must clean up the first and leave
-# the very same bytes.
+# The main job on the bundled demo: installs what the build needs, builds,
+# lays out a working folder in build/demo-run/ (the generated ROM demo.smc,
+# main.bin, main.off, trasm.exe, the sprite list and the sprite folders) and
+# runs vesmark on it twice, showing what it prints. Then it checks its own
+# result and fails loudly if the runs did not do their job: both runs end
+# with status 0, the second run leaves the very same ROM bytes as the first,
+# every entry of the list reached the ROM.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 root=$(pwd)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# A headered image of 17 banks: the game's 16 and one empty expanded bank.
-head -c $((512 + 17 * 32768)) /dev/zero > "$work/rom.smc"
-printf '\x6b' > "$work/main.bin"   # RTL
-echo "0 0 0 0 0 0 0 0 0 0 0" > "$work/main.off"
-: > "$work/list.txt"
+fail() {
+    echo "demo: FAILED: $*" >&2
+    exit 1
+}
 
-(cd "$work" && "$root/build/vesmark" rom.smc list.txt </dev/null)
-cp "$work/rom.smc" "$work/first.smc"
-(cd "$work" && "$root/build/vesmark" rom.smc list.txt </dev/null)
-cmp "$work/first.smc" "$work/rom.smc"
-echo "demo: the second run left the same bytes as the first"
+work=$root/build/demo-run
+rm -rf "$work"
+cp -R build/examples/demo "$work"
+cp build/trasm.exe "$work/"
+cd "$work"
+
+run() {
+    echo "demo: run $1: vesmark demo.smc list.txt (in $work)"
+    echo "------------------------------------------------------------------------"
+    local status=0
+    "$root/build/vesmark" demo.smc list.txt </dev/null | tee "run$1.txt" || status=${PIPESTATUS[0]}
+    echo "------------------------------------------------------------------------"
+    [ "$status" -eq 0 ] || fail "run $1 ended with status $status"
+}
+
+run 1
+cp demo.smc after-run1.smc
+run 2
+cmp -s after-run1.smc demo.smc || fail "the second run left other ROM bytes than the first:
+$(cmp -l after-run1.smc demo.smc | head -5)"
+
+# The n bytes at file offset $1, as lowercase hex pairs.
+bytes() {
+    od -An -v -tx1 -j "$1" -N "$2" demo.smc | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
+}
+# A configuration's first n numbers, low 8 bits each, as the table holds them.
+numbers() {
+    local -a tokens
+    read -r -d '' -a tokens <"$1" || true
+    local out=() t
+    for t in "${tokens[@]:0:$2}"; do
+        out+=("$(printf '%02x' $((16#${t#0x} & 0xFF)))")
+    done
+    echo "${out[*]}"
+}
+
+table=$(sed -n 's/^sprite table start PC 0x\([0-9a-f]*\)$/\1/p' run2.txt)
+[ -n "$table" ] || fail "no sprite table line in the output of run 2"
+default="00 00 ff ff ff ff ff ff 21 80 01 21 80 01 ff ff"
+checked=0
+while read -r number cfg; do
+    [ -n "$number" ] || continue
+    n=$((16#$number))
+    if ((n < 0xC0)); then folder=sprites; elif ((n < 0xD0)); then folder=shooters; else folder=generators; fi
+    type=$(numbers "$folder/$cfg" 1)
+    if [ "$type" = ff ]; then
+        # A replaced game sprite: the game's code at $01:C4CB jumps into its block.
+        [ "$(bytes $((0xC6CB)) 1)" = 5c ] || fail "$folder/$cfg: no jump at \$01:C4CB"
+    else
+        entry=$(bytes $((16#$table + 16 * n)) 16)
+        [ "$entry" != "$default" ] || fail "sprite $number ($folder/$cfg): its table entry holds the defaults"
+        [ "${entry:0:23}" = "$(numbers "$folder/$cfg" 8)" ] ||
+            fail "sprite $number: table entry $entry, but $folder/$cfg gives $(numbers "$folder/$cfg" 8)"
+        if [ "$type" != 00 ] && [ "${entry:24:8}" = "21 80 01" ]; then
+            fail "sprite $number: its INIT pointer is the default"
+        fi
+    fi
+    checked=$((checked + 1))
+done <list.txt
+
+echo "demo: both runs succeeded, the second left the same $(wc -c <demo.smc) ROM bytes as the first,"
+echo "demo: and all $checked entries of list.txt reached the ROM. Working folder: $work"
