@@ -23,7 +23,6 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,8 +126,8 @@ int run(const std::string& command) {
     return std::system(command.c_str());
 }
 
-// The inserter's own read calls on the ROM, counted by strace; nullopt
-// without strace.
+// The inserter's own read calls on the ROM, counted by strace; nullopt when
+// strace is missing or may not trace (the ROM's opening is not in its log).
 std::optional<std::int64_t> romBytesReadByStrace(const std::string& inserter) {
     if (run("command -v strace > /dev/null 2>&1") != 0)
         return std::nullopt;
@@ -137,6 +136,7 @@ std::optional<std::int64_t> romBytesReadByStrace(const std::string& inserter) {
         inserter + "' rom.smc list.txt < /dev/null > out.txt 2>&1");
     std::ifstream trace("trace.txt");
     std::map<std::string, bool> isRom; // open descriptors
+    bool romOpened = false;
     std::int64_t total = 0;
     std::string line;
     while (std::getline(trace, line)) {
@@ -148,15 +148,19 @@ std::optional<std::int64_t> romBytesReadByStrace(const std::string& inserter) {
         const std::string result = line.substr(equals + 3);
         const std::string firstArgument = line.substr(paren + 1, line.find(',', paren) - paren - 1);
         if (call == "openat" || call == "open") {
-            if (!result.empty() && result[0] != '-')
-                isRom[result.substr(0, result.find(' '))] =
-                    line.find("\"rom.smc\"") != std::string::npos;
+            const bool rom = line.find("\"rom.smc\"") != std::string::npos;
+            if (!result.empty() && result[0] != '-') {
+                isRom[result.substr(0, result.find(' '))] = rom;
+                romOpened = romOpened || rom;
+            }
         } else if (call == "close") {
             isRom.erase(line.substr(paren + 1, line.find(')') - paren - 1));
         } else if (isRom[firstArgument] && !result.empty() && result[0] != '-') {
             total += std::stoll(result);
         }
     }
+    if (!romOpened)
+        return std::nullopt;
     return total;
 }
 
@@ -235,6 +239,7 @@ int main(int argc, char** argv) {
         std::printf("  ROM bytes read (strace):          %8lld  (%.2f x the ROM file)\n",
                     static_cast<long long>(*romBytes), static_cast<double>(*romBytes) / romSize);
     else
-        std::printf("  ROM bytes read (strace):          not measured, strace is not installed\n");
+        std::printf(
+            "  ROM bytes read (strace):          not measured (no strace, or it may not trace)\n");
     return 0;
 }
