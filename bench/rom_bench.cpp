@@ -6,6 +6,7 @@
 #include "app/console.h"
 #include "app/inserter.h"
 #include "rom/rom_image.h"
+#include "rom/tagged_block.h"
 
 #include <chrono>
 #include <cstdint>
@@ -29,19 +30,8 @@ double millisecondsSince(Clock::time_point start) {
 }
 
 Bytes block(std::size_t payload, std::mt19937& random) {
-    const auto size = static_cast<int>(payload) + 3;
-    const int complement = (0x10000 - size) & 0xFFFF;
-    Bytes bytes = {'S',
-                   'T',
-                   'A',
-                   'R',
-                   static_cast<std::uint8_t>(size & 0xFF),
-                   static_cast<std::uint8_t>(size >> 8),
-                   static_cast<std::uint8_t>(complement & 0xFF),
-                   static_cast<std::uint8_t>(complement >> 8),
-                   'Q',
-                   'V',
-                   'Z'};
+    const auto header = blockHeader(static_cast<std::int32_t>(payload));
+    Bytes bytes(header.begin(), header.end());
     for (std::size_t i = 0; i < payload; ++i)
         bytes.push_back(static_cast<std::uint8_t>(0x80 + random() % 0x80));
     return bytes;

@@ -5,19 +5,16 @@
 namespace e2e {
 namespace {
 
-struct Placed {
-    int bank;
-    std::size_t offset;
-    Bytes bytes;
+struct Placed : Fill {
     bool wiped; // a block of an earlier run, which the clean-up must remove
 };
 
 // A block of an earlier run with a payload of n bytes.
 Placed block(int bank, std::size_t offset, std::size_t n, bool wiped = true) {
-    return {bank, offset, taggedBlock(join(data(n / 2, 5), repeat(n - n / 2, 0))), wiped};
+    return {{bank, offset, taggedBlock(join(data(n / 2, 5), repeat(n - n / 2, 0)))}, wiped};
 }
 Placed kept(int bank, std::size_t offset, Bytes bytes) {
-    return {bank, offset, std::move(bytes), false};
+    return {{bank, offset, std::move(bytes)}, false};
 }
 
 struct CleanupCase {
@@ -77,7 +74,7 @@ const std::vector<CleanupCase>& cleanupCases() {
         {"NestedBlockGoesWithItsOuterBlock",
          17,
          0,
-         {{16, 0x20, taggedBlock(join(data(0x10), taggedBlock(data(0x10)))), true}}},
+         {{{16, 0x20, taggedBlock(join(data(0x10), taggedBlock(data(0x10))))}, true}}},
         {"GameBanksAreNotScanned", 17, 0, {block(15, 0x100, 0x20, false), block(16, 0, 0x20)}},
         {"TrailingPartialBankIsNotScanned",
          17,
@@ -94,9 +91,7 @@ class Cleanup : public ::testing::TestWithParam<CleanupCase> {};
 TEST_P(Cleanup, WipesExactlyTheBlocksOfEarlierRuns) {
     const CleanupCase& c = GetParam();
     Workdir dir;
-    Bytes rom = makeRom(c.banks, c.extraBytes);
-    for (const Placed& p : c.placed)
-        put(rom, bankOffset(p.bank) + p.offset, p.bytes);
+    const Bytes rom = romWith(c.banks, c.extraBytes, c.placed);
     dir.write("rom.smc", rom);
     dir.write("list.txt", "");
 

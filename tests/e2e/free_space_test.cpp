@@ -9,12 +9,6 @@ constexpr const char* kNoFreeSpace = "Unable to find free space in yout ROM";
 constexpr const char* kTooLarge =
     "Your file won't fit in a bank.  Be sure you do not have an org statement\nin the .asm file";
 
-struct Fill {
-    int bank;
-    std::size_t offset;
-    Bytes bytes;
-};
-
 Fill full(int bank) {
     return {bank, 0, data(kBankBytes, static_cast<unsigned>(bank))};
 }
@@ -169,9 +163,7 @@ class Placement : public ::testing::TestWithParam<PlacementCase> {};
 TEST_P(Placement, PlacesTheMainCodeBlockAtTheFirstFit) {
     const PlacementCase& c = GetParam();
     Workdir dir;
-    Bytes rom = makeRom(c.banks, c.extraBytes);
-    for (const Fill& fill : c.fills)
-        put(rom, bankOffset(fill.bank) + fill.offset, fill.bytes);
+    Bytes rom = romWith(c.banks, c.extraBytes, c.fills);
     dir.write("rom.smc", rom);
     const std::size_t m = mainCodeSizeFor(c.blockLength);
     const Bytes mainBin = writeMainCode(dir, m);

@@ -40,6 +40,21 @@ inline void put(Bytes& rom, std::size_t at, const Bytes& bytes) {
     std::copy(bytes.begin(), bytes.end(), rom.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
+// Bytes put at an offset inside a bank of a fixture image.
+struct Fill {
+    int bank;
+    std::size_t offset;
+    Bytes bytes;
+};
+
+// makeRom with the fills put in, in order.
+template <typename Fills> Bytes romWith(int banks, int extraBytes, const Fills& fills) {
+    Bytes rom = makeRom(banks, extraBytes);
+    for (const Fill& fill : fills)
+        put(rom, bankOffset(fill.bank) + fill.offset, fill.bytes);
+    return rom;
+}
+
 // A block header with a chosen size and complement, for damaged blocks;
 // without the marker it is just the 8-byte tag.
 inline Bytes rawHeader(int size, int complement, bool marker = true) {

@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "rom/free_space.h"
 #include "rom/rom_image.h"
+#include "rom/tagged_block.h"
 
 #include <gtest/gtest.h>
 
@@ -87,21 +88,19 @@ FreeSpaceIndex::Fit referenceFit(const Bytes& area, std::int32_t need) {
     return {};
 }
 
-Bytes tagBytes(int size, int check, bool marker) {
-    Bytes bytes = {'S',
-                   'T',
-                   'A',
-                   'R',
-                   static_cast<std::uint8_t>(size & 0xFF),
-                   static_cast<std::uint8_t>(size >> 8),
-                   static_cast<std::uint8_t>(check & 0xFF),
-                   static_cast<std::uint8_t>(check >> 8),
-                   'Q',
-                   'V',
-                   'Z'};
-    if (!marker)
-        bytes.resize(8);
-    return bytes;
+// The header of one of our blocks for a payload of n bytes.
+Bytes ourHeader(int payload) {
+    const auto header = blockHeader(payload);
+    return Bytes(header.begin(), header.end());
+}
+
+// Another tool's protection tag: our tag and size field, then ~s, no marker.
+Bytes protectionTag(int s) {
+    Bytes tag = ourHeader(s - 3);
+    tag.resize(8);
+    tag[6] = static_cast<std::uint8_t>(~s & 0xFF);
+    tag[7] = static_cast<std::uint8_t>((~s >> 8) & 0xFF);
+    return tag;
 }
 
 void expectSameFit(const FreeSpaceIndex::Fit& expected, const FreeSpaceIndex::Fit& actual) {
@@ -143,14 +142,13 @@ TEST(FreeSpaceIndex, MatchesAFreshScanAfterEveryWrite) {
                 byte = static_cast<std::uint8_t>(pick(1, 255));
             break;
         case 2: {
-            const int size = static_cast<int>(pick(3, 0x7FF8));
-            bytes = tagBytes(size, (0x10000 - size) & 0xFFFF, true);
+            bytes = ourHeader(static_cast<int>(pick(0, 0x7FF5)));
             break;
         }
         case 3: {
             const int size = pick(0, 1) ? static_cast<int>(pick(0xFF00, 0xFFFF))
                                         : static_cast<int>(pick(0, 0xFFFF));
-            bytes = tagBytes(size, size ^ 0xFFFF, false);
+            bytes = protectionTag(size);
             // Often in the last bytes of a bank, where a claim reaches furthest.
             if (pick(0, 1))
                 at = (at / kBank + 1) * kBank - pick(1, 12);
@@ -188,7 +186,7 @@ TEST(FreeSpaceIndex, FreesWhatABrokenFarReachingTagGuarded) {
     Bytes initial(512 + 20 * kBank, 0);
     std::fill(initial.begin() + kArea, initial.begin() + kArea + 3 * kBank, 0x01);
     const std::size_t tagAt = kArea + kBank - 7;
-    const Bytes tag = tagBytes(0xFFFF, 0x0000, false);
+    const Bytes tag = protectionTag(0xFFFF);
     std::copy(tag.begin(), tag.end(), initial.begin() + tagAt);
     const RomFile file(initial);
     auto rom = RomImage::open(file.name());
