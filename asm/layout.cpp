@@ -98,9 +98,11 @@ void Assembler::layout() {
             s.size = 0;
             full = true;
         }
-        if (!originSet_ && (s.size > 0 || s.kind == StatementKind::Org)) {
-            origin_ = pc;
-            originSet_ = s.valid;
+        // The origin is the first byte's address: the first org's, or the
+        // default when code comes before any org.
+        if (!originSet_ && s.valid && (s.size > 0 || s.kind == StatementKind::Org)) {
+            origin_ = s.address;
+            originSet_ = true;
         }
         offset += s.size;
         pc = (pc + s.size) & 0xFFFFFF;
