@@ -1,5 +1,6 @@
 #include "rom_fixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -244,6 +245,31 @@ TEST(Dialogue, ReadOnlyRomIsAskedForAgain) {
               bannerText() + "Error: couldn't open ROM roms/game.smc\nenter rom filename: " +
                   kCleanupLine + mainCodeLines(kAreaStart, 1) + kSuccessLines + pauseText());
     EXPECT_TRUE(sameBytes(fixture.rom(), fixture.dir().read("roms/game.smc")));
+}
+
+// A failure that is not one of the inserter's own (here memory running out
+// while the ROM is loaded) is still reported in the frame, and still fails.
+TEST(Failure, UnexpectedExceptionIsReportedInTheFrame) {
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs an address-space limit, which the sanitizers cannot run under";
+#else
+    if (std::system("command -v prlimit > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "prlimit is not installed";
+    Workdir dir;
+    // 1 GiB of banks, stored sparsely: loading it needs more than the limit.
+    const auto rom = dir.path() / "rom.smc";
+    std::ofstream(rom, std::ios::binary).write("", 0);
+    std::filesystem::resize_file(rom, 512 + std::uintmax_t{32768} * kBankBytes);
+    dir.write("list.txt", "");
+    writeMainCode(dir, 1);
+
+    ::setenv("VESMARK_RUNNER", "prlimit --as=268435456", 1);
+    const auto result = dir.run({"rom.smc", "list.txt"});
+    ::unsetenv("VESMARK_RUNNER");
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.output, bannerText() + kCleanupLine +
+                                 errorFrame("unexpected failure: std::bad_alloc") + pauseText());
+#endif
 }
 
 } // namespace
