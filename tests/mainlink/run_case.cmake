@@ -3,6 +3,9 @@
 #   cmake -DTOOL=... -DSOURCE=case.asm -DWORK=dir -DEXPECT_ERROR=regex -P run_case.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+# The cases include hooks.asm, found in the working folder.
+get_filename_component(cases ${SOURCE} DIRECTORY)
+file(COPY ${cases}/hooks.asm DESTINATION ${WORK})
 execute_process(COMMAND ${TOOL} ${SOURCE} main.bin main.off
                 WORKING_DIRECTORY ${WORK}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -1,14 +1,5 @@
 ; A long jump into the code itself carries the bank, which cannot move.
-Hook1:	RTL
-Hook2:	RTL
-Hook3:	RTL
-Hook4:	RTL
-Hook5:	RTL
-Hook6:	RTL
-Hook7:	JML $02A86A
-Hook8:	RTL
-Hook9:	JML $02B39A
-Hook10:	RTL
+	incsrc hooks.asm
 Hook11:	JSL Routine
 	RTL
 Routine:	RTS

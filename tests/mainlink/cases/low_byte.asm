@@ -1,14 +1,5 @@
 ; The low byte of an address alone cannot be moved as a word.
-Hook1:	RTL
-Hook2:	RTL
-Hook3:	RTL
-Hook4:	RTL
-Hook5:	RTL
-Hook6:	RTL
-Hook7:	JML $02A86A
-Hook8:	RTL
-Hook9:	JML $02B39A
-Hook10:	RTL
+	incsrc hooks.asm
 Hook11:	LDA #<Data
 	RTL
 Data:	dcb 0
