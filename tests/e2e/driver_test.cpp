@@ -253,6 +253,8 @@ TEST(Failure, UnexpectedExceptionIsReportedInTheFrame) {
 #if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "needs an address-space limit, which the sanitizers cannot run under";
 #else
+    if (inserterIsWindowsProgram())
+        GTEST_SKIP() << "the address-space limit is set through the runner, which Wine needs";
     if (std::system("command -v prlimit > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "prlimit is not installed";
     Workdir dir;
