@@ -228,6 +228,11 @@ void Assembler::parseLine(std::uint32_t lineIndex) {
             pos = 2;
         else if (!isStatementWord(0) && (atColumn0 || isStatementWord(1)))
             pos = 1;
+        // "LDQ #$01" at column 0 is a mistyped mnemonic, not a label: a
+        // label is followed by nothing or by a word.
+        if (pos == 1 && tokens.size() > 1 && tokens[1].kind != TokenKind::Identifier &&
+            tokens[1].kind != TokenKind::Dot)
+            pos = 0;
         if (pos > 0)
             define(tokens[0].text, SymbolKind::Label, statementIndex, kNoExpr);
     }

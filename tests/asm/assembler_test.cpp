@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "t.asm:2: error: undefined symbol 'SUB_GFX'\n      JSR SUB_GFX\n" + kOne},
         BadSource{"UnknownMnemonic", "  LDQ #$01\n",
                   "t.asm:1: error: unknown mnemonic or directive 'LDQ'\n      LDQ #$01\n" + kOne},
+        BadSource{"UnknownMnemonicAtColumn0", "LDQ #$01\n",
+                  "t.asm:1: error: unknown mnemonic or directive 'LDQ'\n    LDQ #$01\n" + kOne},
         BadSource{"IndentedWordAlone", "  Lable\n",
                   "t.asm:1: error: unknown mnemonic or directive 'Lable'\n      Lable\n" + kOne},
         BadSource{"ModeNotAvailable", "  STX $1234,y\n",
