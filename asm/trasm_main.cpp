@@ -90,23 +90,35 @@ int main(int argc, char** argv) {
     options.listing = !cl.listing.empty();
     trasm::Result result = trasm::assemble(cl.source, reader, options);
 
-    std::string failures;
+    // A file that cannot be written is an error of the run like any other,
+    // so the error file says "Although" and the status is 1.
+    auto cannotWrite = [&result](const std::string& path) {
+        result.diagnostics.push_back(
+            trasm::Diagnostic{trasm::Severity::Error,
+                              trasm::formatMessage(trasm::Message::CannotWrite, {path}),
+                              path,
+                              0,
+                              {},
+                              0});
+        ++result.errors;
+    };
     const std::string_view bytes(reinterpret_cast<const char*>(result.bytes.data()),
                                  result.bytes.size());
     if (!writeFile(binName, bytes))
-        failures += "trasm: " + trasm::formatMessage(trasm::Message::CannotWrite, {binName}) + '\n';
+        cannotWrite(binName);
     if (!cl.listing.empty() && !writeFile(cl.listing, trasm::renderListing(result)))
-        failures +=
-            "trasm: " + trasm::formatMessage(trasm::Message::CannotWrite, {cl.listing}) + '\n';
+        cannotWrite(cl.listing);
     const std::string report = trasm::renderReport(result);
-    if (!writeFile(errName, report))
-        failures += "trasm: " + trasm::formatMessage(trasm::Message::CannotWrite, {errName}) + '\n';
-
-    std::cout << report << failures
-              << trasm::formatMessage(trasm::Message::Assembled,
+    const bool errWritten = writeFile(errName, report);
+    std::cout << report;
+    if (!errWritten)
+        std::cout << errName
+                  << ": error: " << trasm::formatMessage(trasm::Message::CannotWrite, {errName})
+                  << '\n';
+    std::cout << trasm::formatMessage(trasm::Message::Assembled,
                                       {binName, std::to_string(result.bytes.size()),
                                        hex6(result.origin), std::to_string(result.errors),
                                        std::to_string(result.warnings)})
               << '\n';
-    return result.errors > 0 || !failures.empty() ? kExitErrors : 0;
+    return result.errors > 0 || !errWritten ? kExitErrors : 0;
 }

@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Invocation{"MissingSource", "gone.asm -f", 1,
                                "gone.asm: error: cannot read file 'gone.asm'\nAlthough"},
                     Invocation{"UnwritableOutput", "ok.asm -o no/such/folder.bin", 1,
-                               "trasm: cannot write 'no/such/folder.bin'"},
+                               "no/such/folder.bin: error: cannot write 'no/such/folder.bin'\n"
+                               "Although"},
                     Invocation{"NoSource", "-f", 2, ""},
                     Invocation{"UnknownOption", "ok.asm -x", 2, ""},
                     Invocation{"OptionWithoutValue", "ok.asm -o", 2, ""},
