@@ -60,7 +60,9 @@ bool inserterIsWindowsProgram();
 Bytes makeRom(int banks, int extra = 0);
 // What the run prints first: an empty line, the banner and an empty line.
 std::string bannerText();
-// What the platform's pause prints when the console input has ended.
+// What the platform's pause prints when the console input has ended. Give a
+// run no input beyond what it reads before the pause: the Linux pause would
+// read a leftover line and print no line end, Wine's prints the same either way.
 std::string pauseText();
 // The 11-byte block header followed by the payload.
 Bytes taggedBlock(const Bytes& payload);
