@@ -20,8 +20,10 @@ if [ ! -x "$native/e2e_tests" ]; then
     exit 1
 fi
 
+# The demo is made by the native build's tools; the release zip ships it.
+demo=$native/examples/demo
 cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-      -DCMAKE_BUILD_TYPE=Release -DVESMARK_WERROR=ON >/dev/null
+      -DCMAKE_BUILD_TYPE=Release -DVESMARK_WERROR=ON -DVESMARK_RELEASE_DEMO="$demo" >/dev/null
 cmake --build "$win" --target vesmark trasm fake_trasm
 
 # One Wine prefix for the build, made once up front, and one wineserver kept
@@ -59,16 +61,16 @@ start=$SECONDS
 ctest --test-dir "$native" -L e2e --output-on-failure -j2
 echo "windows.sh: end-to-end suite under Wine in $((SECONDS - start)) s"
 
-# The release zip: one folder holding the programs, the README and the
-# examples, which must run straight from where it was unpacked.
+# The release zip: the demo's working folder with the programs, the main
+# code's source and the README, which must run right where it was unpacked.
 rm -f "$win"/vesmark-*.zip
 cmake --build "$win" --target package >/dev/null
 archive=$(echo "$win"/vesmark-*-Windows-x86_64.zip)
 top=$(basename "$archive" .zip)
-listing=$(cmake -E tar tf "$archive" | { grep -v "/$" || true; } | sort)
+listing=$(cmake -E tar tf "$archive" | { grep -v '/$' || true; } | sort)
 expected=$(
-    printf '%s\n' vesmark.exe trasm.exe README.md
-    [ ! -d examples ] || find examples -type f
+    printf '%s\n' vesmark.exe trasm.exe README.md maincode/main.asm
+    cd "$demo" && find . -type f | sed 's|^\./||'
 )
 expected=$(sed "s|^|$top/|" <<<"$expected" | sort)
 if [ "$listing" != "$expected" ]; then
@@ -77,29 +79,27 @@ if [ "$listing" != "$expected" ]; then
     exit 1
 fi
 
-unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"; wineserver -k 2>/dev/null || true' EXIT
-(cd "$unpacked" && cmake -E tar xf "$archive")
-cd "$unpacked/$top"
-# A bare start without input: the banner first, the pause last.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"; wineserver -k 2>/dev/null || true' EXIT
+(cd "$scratch" && cmake -E tar xf "$archive")
+# The demo as a user starts it there, and the same demo run by the native
+# build: the ROMs must come out the same.
 output=$(
-    wine vesmark.exe </dev/null | tr -d '\r' || true
+    cd "$scratch/$top" && wine vesmark.exe demo.smc list.txt </dev/null | tr -d '\r'
     printf x
 )
 output=${output%x}
-if [[ "$output" != $'\nVesmark v1.25, by Brelcan\n'* || "$output" != *"$pause_text" ]]; then
-    echo "windows.sh: the unpacked vesmark.exe did not run:" >&2
+if [[ "$output" != *$'\nSprites inserted successfully\n\n'"$pause_text" ]]; then
+    echo "windows.sh: the demo did not run from the unpacked zip:" >&2
     echo "$output" >&2
     exit 1
 fi
-# The assembler's contract with the inserter, by the inserter's own command.
-printf 'org $008000\r\n dcb "INIT"\r\n' >tmpasm.asm
-wine cmd /c "trasm.exe tmpasm.asm -f > temp.log" </dev/null || true
-if [ "$(cat tmpasm.bin 2>/dev/null)" != INIT ]; then
-    echo "windows.sh: the unpacked trasm.exe did not assemble:" >&2
-    cat temp.log >&2
+cp -r "$demo" "$scratch/native"
+cp "$native/trasm.exe" "$scratch/native/"
+(cd "$scratch/native" && "$native/vesmark" demo.smc list.txt </dev/null >/dev/null)
+if ! cmp "$scratch/native/demo.smc" "$scratch/$top/demo.smc"; then
+    echo "windows.sh: the unpacked demo's ROM differs from the native build's" >&2
     exit 1
 fi
-cd "$root"
-echo "windows.sh: $(basename "$archive") unpacks and runs:"
+echo "windows.sh: $(basename "$archive") ($(du -k "$archive" | cut -f1) KiB) unpacks and runs its demo:"
 sed 's/^/  /' <<<"$listing"
