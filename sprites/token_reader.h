@@ -6,9 +6,9 @@
 #include <string>
 
 // The tokens of the sprite list, the configuration files and .\main.off:
-// read exactly as formatted stream extraction reads them, so files written
-// for the original tool keep their meaning. White space of any kind (CR
-// included) separates tokens.
+// read exactly as formatted stream extraction reads them, so that every
+// existing list and configuration file keeps its meaning. White space of any
+// kind (CR included) separates tokens.
 
 // A hexadecimal signed 32-bit number: optional sign, optional 0x prefix.
 // nullopt when no number can be read (or it does not fit 32 bits).
