@@ -1,7 +1,10 @@
 #pragma once
 
-// Every fixed text the inserter shows, in one place. Messages that carry a
-// name or a number are joined where they are raised.
+#include <cstdint>
+#include <string>
+
+// Every text the inserter shows, in one place: fixed texts as constants,
+// texts that carry a name or a number as functions that compose them.
 namespace msg {
 
 inline constexpr const char* banner =
@@ -75,10 +78,22 @@ inline constexpr const char* openFailed = "couldn't open ";
 } // namespace msg
 
 namespace msg {
-// Main code offsets, checked before anything of the main code is written.
-inline constexpr const char* mainOffTooShort =
-    ".\\main.off must start with eleven hook offsets (hexadecimal numbers); it holds ";
-inline constexpr const char* mainOffHookOutside = ".\\main.off: hook offset ";
-inline constexpr const char* mainOffRelocOutside = ".\\main.off: relocation offset ";
-inline constexpr const char* outsideMainBin = " lies outside .\\main.bin, which holds 0x";
+
+// Progress lines (numbers in lowercase hexadecimal).
+std::string deleted(std::int32_t length, std::int32_t fileOffset);
+std::string wrote(std::int32_t length);
+std::string tableStart(std::int32_t fileOffset);
+std::string relocations(const std::string& offsets);
+std::string insertingSprite(std::int32_t number);
+std::string routineOffset(const char* routine, std::int32_t offset);
+
+// Failures with a name or a number in them.
+std::string mainOffTooShort(std::size_t count);
+std::string mainOffHookOutside(std::int32_t offset, std::int32_t mainSize);
+std::string mainOffRelocationOutside(std::int32_t offset, std::int32_t mainSize);
+std::string markerMissing(const char* marker, const std::string& sourcePath);
+std::string gameSpriteOutOfRange(const std::string& configPath, std::int32_t number);
+std::string outsideReplacement(const std::string& configPath, const char* what, std::int32_t offset,
+                               const std::string& path, std::int64_t length);
+
 } // namespace msg

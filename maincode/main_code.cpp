@@ -57,23 +57,18 @@ MainOffsets readMainOffsets(std::istream& in, std::int32_t mainSize) {
     while (const auto number = readHexNumber(in))
         numbers.push_back(*number);
     if (numbers.size() < kHookSites.size())
-        throw Error{msg::mainOffTooShort + ("0x" + hex(std::ssize(numbers)))};
+        throw Error{msg::mainOffTooShort(numbers.size())};
 
-    const auto outside = [&](const char* what, std::int32_t value) {
-        std::string text = what;
-        text += "0x" + hex(value) + msg::outsideMainBin + hex(mainSize) + " bytes";
-        return Error{text};
-    };
     MainOffsets offsets;
     for (std::size_t i = 0; i < kHookSites.size(); ++i) {
         if (numbers[i] < 0 || numbers[i] >= mainSize)
-            throw outside(msg::mainOffHookOutside, numbers[i]);
+            throw Error{msg::mainOffHookOutside(numbers[i], mainSize)};
         offsets.hooks[i] = numbers[i];
     }
     offsets.relocations.assign(numbers.begin() + kHookSites.size(), numbers.end());
     for (const std::int32_t r : offsets.relocations) {
         if (r < 0 || r > mainSize - 2)
-            throw outside(msg::mainOffRelocOutside, r);
+            throw Error{msg::mainOffRelocationOutside(r, mainSize)};
     }
     return offsets;
 }
@@ -113,7 +108,7 @@ void Inserter::installMainCode() {
     printLocation(console.out, mainCodeLocation);
     console.line();
     spriteTableOffset = mainCodeLocation.fileOffset + 11 + codeSize;
-    console.line("sprite table start PC 0x" + hex(spriteTableOffset));
+    console.line(msg::tableStart(spriteTableOffset));
 
     std::ifstream mainOff(platform::nativePath(".\\main.off"));
     if (!mainOff.is_open())
@@ -132,11 +127,11 @@ void Inserter::installMainCode() {
     for (const Patch& patch : fixedPatches())
         writeAt(patch.fileOffset, patch.bytes);
 
-    std::string relocLine = "reloc offsets:";
+    std::string listed;
     for (const std::int32_t r : offsets.relocations) {
-        relocLine += " " + hex(r);
+        listed += " " + hex(r);
         relocate(payload, r, mainCodeLocation.address);
     }
-    console.line(relocLine);
+    console.line(msg::relocations(listed));
     writeTaggedBlock(mainCodeLocation.fileOffset, payload);
 }

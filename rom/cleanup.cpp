@@ -52,7 +52,7 @@ void Inserter::cleanPreviousRuns() {
                 continue;
             const std::int32_t fileOffset = bankStart(bank) + static_cast<std::int32_t>(tag);
             writeAt(fileOffset, std::span(zeros).first(static_cast<std::size_t>(claim->length)));
-            console.line("deleted " + hex(claim->length) + " bytes from PC 0x" + hex(fileOffset));
+            console.line(msg::deleted(claim->length, fileOffset));
             from = tag + static_cast<std::size_t>(claim->length);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "app/console.h"
 #include "app/inserter.h"
+#include "app/messages.h"
 
 #include <algorithm>
 #include <vector>
@@ -47,5 +48,5 @@ void Inserter::writeTaggedBlock(std::int32_t fileOffset, std::span<const std::ui
     block.insert(block.end(), header.begin(), header.end());
     block.insert(block.end(), payload.begin(), payload.end());
     writeAt(fileOffset, block);
-    console.line("wrote " + hex(length + kBlockHeaderSize) + " bytes");
+    console.line(msg::wrote(length + kBlockHeaderSize));
 }

@@ -1,5 +1,6 @@
 #include "app/error.h"
 #include "app/inserter.h"
+#include "app/messages.h"
 #include "sprites/assembler_run.h"
 #include "sprites/sprite_entry.h"
 
@@ -18,10 +19,6 @@ std::int32_t routineOffset(std::span<const std::uint8_t> code,
     if (found == code.end())
         return -1;
     return static_cast<std::int32_t>(found - code.begin()) + 4;
-}
-
-std::string markerMissing(const char* marker, const std::string& sourcePath) {
-    return std::string("dcb \"") + marker + "\" not found in " + sourcePath;
 }
 
 } // namespace
@@ -52,12 +49,12 @@ void insertAssembledSprite(Inserter& inserter, SpriteEntry& sprite) {
 
     const std::int32_t init = routineOffset(code, kInitMarker);
     if (init < 0)
-        throw Error{markerMissing("INIT", sourcePath)};
+        throw Error{msg::markerMissing("INIT", sourcePath)};
     const std::int32_t main = routineOffset(code, kMainMarker);
     if (main < 0)
-        throw Error{markerMissing("MAIN", sourcePath)};
-    inserter.console.line("init offset: " + hex(init));
-    inserter.console.line("main offset: " + hex(main));
+        throw Error{msg::markerMissing("MAIN", sourcePath)};
+    inserter.console.line(msg::routineOffset("init", init));
+    inserter.console.line(msg::routineOffset("main", main));
 
     const auto bank = static_cast<std::uint8_t>(location.bank & 0xFF);
     sprite.entry[kInitPointer + 1] = 0x80;

@@ -22,12 +22,6 @@ constexpr std::int32_t kSecondWordTable = 0x837D; // $01:817D
 constexpr std::int32_t kFirstHookSite = 0xC6CB;  // $01:C4CB
 constexpr std::int32_t kSecondHookSite = 0xC8D6; // $01:C6D6
 
-std::string outsideFile(const SpriteEntry& sprite, const char* what, std::int32_t value,
-                        const std::string& path, std::int64_t length) {
-    return sprite.configPath + ": " + what + " 0x" + hex(value) + " lies outside " + path +
-           ", which holds 0x" + hex(length) + " bytes";
-}
-
 // A 4-byte long jump to offset x of the block at location.
 void writeHook(Inserter& inserter, SpriteEntry& sprite, std::int32_t site,
                const RomLocation& location, const std::string& path, std::int32_t fileLength) {
@@ -35,7 +29,7 @@ void writeHook(Inserter& inserter, SpriteEntry& sprite, std::int32_t site,
     const std::int32_t x = sprite.number32();
     // Outside the file the jump would land in whatever follows the block.
     if (x < 0 || x >= fileLength)
-        throw Error{outsideFile(sprite, "hook offset", x, path, fileLength)};
+        throw Error{msg::outsideReplacement(sprite.configPath, "hook offset", x, path, fileLength)};
     const std::int32_t target = location.address + 11 + x;
     const std::array<std::uint8_t, 4> bytes = {static_cast<std::uint8_t>(opcode & 0xFF),
                                                static_cast<std::uint8_t>(target & 0xFF),
@@ -50,8 +44,7 @@ void replaceGameSprite(Inserter& inserter, SpriteEntry& sprite) {
     const std::int32_t b = sprite.entry[1];
     // A larger number would write into the next property table.
     if (b >= kGameSpriteCount)
-        throw Error{sprite.configPath + ": game sprite number 0x" + hex(b) +
-                    " is out of range (the game has sprites 0 to c8)"};
+        throw Error{msg::gameSpriteOutOfRange(sprite.configPath, b)};
     inserter.console.line(msg::poison + hex(b));
     for (std::size_t t = 0; t < kPropertyTables.size(); ++t)
         inserter.writeAt(kPropertyTables[t] + b, std::span(sprite.entry).subspan(2 + t, 1));
@@ -80,7 +73,8 @@ void replaceGameSprite(Inserter& inserter, SpriteEntry& sprite) {
     for (std::int32_t i = 0; i < patches; ++i) {
         const std::int32_t at = sprite.number32();
         if (at < 0 || at >= std::ssize(bytes))
-            throw Error{outsideFile(sprite, "patch offset", at, path, length)};
+            throw Error{
+                msg::outsideReplacement(sprite.configPath, "patch offset", at, path, length)};
         bytes[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(b);
     }
     inserter.writeTaggedBlock(location.fileOffset, bytes);

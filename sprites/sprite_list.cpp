@@ -48,7 +48,7 @@ void Inserter::insertSprites() {
         if (*number < 0)
             throw Error{msg::numberNegative};
         const std::string folder = folderFor(*number);
-        console.line("\ninserting sprite: " + hex(*number));
+        console.line(msg::insertingSprite(*number));
 
         const auto name = readWord(spriteList);
         if (!name)

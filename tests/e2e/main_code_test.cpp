@@ -205,15 +205,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ".\\main.off: hook offset 0xffffffff lies outside .\\main.bin, which holds "
                     "0x20 bytes"},
         RefusedCase{"RelocationOfTheLastByte", kMainBin, "10 1 2 3 4 5 0 7 8 9 1F 0 1F\n", kPlaced,
-                    ".\\main.off: relocation offset 0x1f lies outside .\\main.bin, which holds "
+                    ".\\main.off: relocation offset 0x1f does not name a whole 16-bit word inside "
+                    ".\\main.bin, which holds "
                     "0x20 bytes"},
         RefusedCase{"NegativeRelocation", kMainBin, "10 1 2 3 4 5 0 7 8 9 1F -2\n", kPlaced,
-                    ".\\main.off: relocation offset 0xfffffffe lies outside .\\main.bin, which "
+                    ".\\main.off: relocation offset 0xfffffffe does not name a whole 16-bit word "
+                    "inside .\\main.bin, which "
                     "holds 0x20 bytes"},
         // The good relocations before it are not applied either.
         RefusedCase{"RelocationOutsideAfterGoodOnes", kMainBin, "10 1 2 3 4 5 0 7 8 9 1F 0 2 20\n",
                     kPlaced,
-                    ".\\main.off: relocation offset 0x20 lies outside .\\main.bin, which holds "
+                    ".\\main.off: relocation offset 0x20 does not name a whole 16-bit word inside "
+                    ".\\main.bin, which holds "
                     "0x20 bytes"}),
     ByName());
 
