@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh -DVESMARK_WERROR=ON
+# Every source as .clang-format lays it out.
+scripts/packages.sh clang-format
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 ctest --test-dir build --output-on-failure -j2
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESMARK_WERROR=ON \
