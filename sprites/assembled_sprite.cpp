@@ -34,9 +34,9 @@ void addPointer(SpriteTableEntry& entry, std::size_t at, const RomLocation& loca
 }
 
 void insertAssembledSprite(Inserter& inserter, SpriteEntry& sprite) {
-    sprite.entry[kExtraBytes] = sprite.byte();
-    sprite.entry[kExtraBytes + 1] = sprite.byte();
-    const std::string sourcePath = sprite.folder + sprite.word();
+    sprite.entry[kExtraBytes] = sprite.nextByte();
+    sprite.entry[kExtraBytes + 1] = sprite.nextByte();
+    const std::string sourcePath = sprite.folder + sprite.nextWord();
 
     const auto source = readSpriteSource(sourcePath);
     const std::int32_t size = assembleFirstPass(inserter.console, source);

@@ -25,8 +25,8 @@ constexpr std::int32_t kSecondHookSite = 0xC8D6; // $01:C6D6
 // A 4-byte long jump to offset x of the block at location.
 void writeHook(Inserter& inserter, SpriteEntry& sprite, std::int32_t site,
                const RomLocation& location, const std::string& path, std::int32_t fileLength) {
-    const std::int32_t opcode = sprite.number32();
-    const std::int32_t x = sprite.number32();
+    const std::int32_t opcode = sprite.nextNumber();
+    const std::int32_t x = sprite.nextNumber();
     // Outside the file the jump would land in whatever follows the block.
     if (x < 0 || x >= fileLength)
         throw Error{msg::outsideReplacement(sprite.configPath, "hook offset", x, path, fileLength)};
@@ -50,11 +50,11 @@ void replaceGameSprite(Inserter& inserter, SpriteEntry& sprite) {
         inserter.writeAt(kPropertyTables[t] + b, std::span(sprite.entry).subspan(2 + t, 1));
 
     for (std::size_t k = 8; k < 12; ++k)
-        sprite.entry[k] = sprite.byte();
+        sprite.entry[k] = sprite.nextByte();
     inserter.writeAt(kFirstWordTable + 2 * b, std::span(sprite.entry).subspan(8, 2));
     inserter.writeAt(kSecondWordTable + 2 * b, std::span(sprite.entry).subspan(10, 2));
 
-    const std::string path = sprite.folder + sprite.word();
+    const std::string path = sprite.folder + sprite.nextWord();
     std::ifstream file(platform::nativePath(path), std::ios::binary);
     if (!file.is_open())
         throw Error{msg::openFailed + path};
@@ -69,9 +69,9 @@ void replaceGameSprite(Inserter& inserter, SpriteEntry& sprite) {
     if (!file)
         throw Error{msg::openFailed + path};
 
-    const std::int32_t patches = sprite.number32();
+    const std::int32_t patches = sprite.nextNumber();
     for (std::int32_t i = 0; i < patches; ++i) {
-        const std::int32_t at = sprite.number32();
+        const std::int32_t at = sprite.nextNumber();
         if (at < 0 || at >= std::ssize(bytes))
             throw Error{
                 msg::outsideReplacement(sprite.configPath, "patch offset", at, path, length)};

@@ -19,9 +19,9 @@ struct SpriteEntry {
 
     // The next hexadecimal number or word of the configuration file; a
     // missing or unreadable one fails with "<path> contains invalid data".
-    std::int32_t number32();
-    std::uint8_t byte() { return static_cast<std::uint8_t>(number32() & 0xFF); }
-    std::string word();
+    std::int32_t nextNumber();
+    std::uint8_t nextByte() { return static_cast<std::uint8_t>(nextNumber() & 0xFF); }
+    std::string nextWord();
 };
 
 // Types 1 and 3: assemble the source, place it, fill the table entry.

@@ -20,14 +20,14 @@ std::string folderFor(std::int32_t number) {
 
 } // namespace
 
-std::int32_t SpriteEntry::number32() {
+std::int32_t SpriteEntry::nextNumber() {
     const auto value = readHexNumber(config);
     if (!value)
         throw Error{configPath + msg::cfgInvalid};
     return *value;
 }
 
-std::string SpriteEntry::word() {
+std::string SpriteEntry::nextWord() {
     auto value = readWord(config);
     if (!value)
         throw Error{configPath + msg::cfgInvalid};
@@ -63,7 +63,7 @@ void Inserter::insertSprites() {
                            config,  {},     entryOffset(spriteTableOffset, *number)};
         // All eight are read before the type is looked at.
         for (std::size_t k = 0; k < 8; ++k)
-            sprite.entry[k] = sprite.byte();
+            sprite.entry[k] = sprite.nextByte();
         switch (sprite.entry[0]) {
         case 0x00:
             writeAt(sprite.entryOffset, std::span(sprite.entry).first(8));
