@@ -73,22 +73,42 @@ Result Assembler::run(const std::string& path) {
     result.warnings = diagnostics_.warnings();
     result.notShown = diagnostics_.notShown();
     result.diagnostics = diagnostics_.takeSorted();
-    if (options_.listing) {
-        std::size_t next = 0;
-        for (std::uint32_t line = 0; line < lines_.size(); ++line) {
-            ListingEntry entry{false, 0, 0, 0, std::string(lines_[line].text)};
-            if (next < statements_.size() && statements_[next].line == line) {
-                const Statement& s = statements_[next++];
-                entry.hasAddress = s.kind != StatementKind::Equate;
-                entry.address = s.address;
-                entry.offset = s.offset;
-                entry.length = s.valid ? s.size : 0;
-            }
-            result.listing.push_back(std::move(entry));
-        }
-    }
+    if (options_.listing)
+        result.listing = listing();
     result.bytes = std::move(output_);
     return result;
+}
+
+// One entry per line with the bytes of all its statements, which lie next to
+// each other; when an incsrc stands between two statements of a line, what
+// follows the included file gets an entry of its own without text.
+std::vector<ListingEntry> Assembler::listing() const {
+    std::vector<ListingEntry> entries;
+    std::uint32_t nextLine = 0;
+    auto linesUpTo = [&](std::uint32_t end) {
+        for (; nextLine < end; ++nextLine)
+            entries.push_back(ListingEntry{false, 0, 0, 0, std::string(lines_[nextLine].text)});
+    };
+    for (std::size_t i = 0; i < statements_.size();) {
+        const std::uint32_t line = statements_[i].line;
+        ListingEntry entry{false, 0, statements_[i].offset, 0, {}};
+        for (; i < statements_.size() && statements_[i].line == line; ++i) {
+            const Statement& s = statements_[i];
+            if (!entry.hasAddress && s.kind != StatementKind::Equate) {
+                entry.hasAddress = true;
+                entry.address = s.address;
+            }
+            entry.length += s.valid ? s.size : 0;
+        }
+        if (line >= nextLine) {
+            linesUpTo(line);
+            entry.text = lines_[line].text;
+            ++nextLine;
+        }
+        entries.push_back(std::move(entry));
+    }
+    linesUpTo(static_cast<std::uint32_t>(lines_.size()));
+    return entries;
 }
 
 void Assembler::report(Message id, std::initializer_list<std::string_view> args) {
@@ -133,7 +153,10 @@ Value Assembler::symbol(SymbolId id) {
     case SymbolKind::Undefined:
         if (pass_ == Pass::Emit &&
             undefinedReported_.insert((std::uint64_t{currentLine_} << 32) | id).second)
-            report(Message::UndefinedSymbol, {sym.name});
+            report(!isAnonymous(sym)    ? Message::UndefinedSymbol
+                   : sym.name[0] == '-' ? Message::NoAnonymousBefore
+                                        : Message::NoAnonymousAfter,
+                   {sym.name});
         return unknownValue();
     case SymbolKind::Label: {
         const bool known = pass_ == Pass::Emit || sym.statement < placed_;

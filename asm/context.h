@@ -92,14 +92,20 @@ class Assembler final : private Reporter, private Resolver {
     // statement_parser.cpp
     void readFile(const std::string& path);
     void parseLine(std::uint32_t lineIndex);
+    std::size_t parseLineLabel(std::uint32_t statement);
+    void parseStatementAt(std::size_t pos, std::uint32_t index);
     void parseStatement(std::size_t pos, Statement& statement);
     void parseInstruction(std::size_t pos, Statement& statement);
     void parseData(std::size_t pos, Statement& statement, std::uint8_t width);
+    void readPendingInclude();
+    std::span<const Token> statementTokens() const;
     std::string_view rawOperand(std::size_t pos) const;
     ExprId parseExpression(std::span<const Token> tokens, std::size_t& pos);
     bool expectEnd(std::span<const Token> tokens, std::size_t pos);
     bool isStatementWord(std::size_t pos) const;
-    void define(std::string_view name, SymbolKind kind, std::uint32_t statement, ExprId expr);
+    bool isEquate(std::size_t pos) const;
+    void define(SymbolId id, std::string_view name, SymbolKind kind, std::uint32_t statement,
+                ExprId expr);
 
     // layout.cpp
     void layout();
@@ -113,6 +119,7 @@ class Assembler final : private Reporter, private Resolver {
     void emitBranch(const Statement& statement, const Value& target, std::uint8_t* out);
 
     // assembler.cpp
+    std::vector<ListingEntry> listing() const;
     void report(Message id, std::initializer_list<std::string_view> args) override;
     void reportAt(std::uint32_t line, Message id, std::initializer_list<std::string_view> args);
     Value symbol(SymbolId id) override;
@@ -140,6 +147,9 @@ class Assembler final : private Reporter, private Resolver {
     std::uint32_t currentLine_ = 0;
     std::uint32_t currentStatement_ = 0;
     LexedLine lexed_;
+    // The statement being parsed ends before this token: a line holds
+    // statements separated by ':'.
+    std::size_t statementEnd_ = 0;
     std::uint32_t placed_ = 0; // Layout: statements that have their address
     int nesting_ = 0;          // equates being evaluated inside each other
     std::unordered_set<std::uint64_t> undefinedReported_;

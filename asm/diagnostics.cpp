@@ -36,6 +36,8 @@ constexpr MessageInfo kMessages[] = {
     {Message::SuffixNotValid, E, "size suffix .{} is not valid with {}"},
     {Message::DuplicateSymbol, W, "'{}' is already defined at {}; the first definition is kept"},
     {Message::UndefinedSymbol, E, "undefined symbol '{}'"},
+    {Message::NoAnonymousBefore, E, "no anonymous label '{}' before this reference"},
+    {Message::NoAnonymousAfter, E, "no anonymous label '{}' after this reference"},
     {Message::CircularDefinition, E, "circular definition of '{}'"},
     {Message::SymbolNestingTooDeep, E, "symbol '{}' is defined through more than {} other symbols"},
     {Message::ModeNotAvailable, E, "{} has no addressing mode {}"},

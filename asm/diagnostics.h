@@ -38,6 +38,8 @@ enum class Message : std::uint8_t {
     // symbols
     DuplicateSymbol,
     UndefinedSymbol,
+    NoAnonymousBefore,
+    NoAnonymousAfter,
     CircularDefinition,
     SymbolNestingTooDeep,
     // layout and encoding

@@ -116,6 +116,14 @@ ExprId ExpressionParser::parse(std::size_t& pos) {
     pos_ = pos;
     nesting_ = 0;
     failed_ = false;
+    // A whole operand of '-' or '+' signs names an anonymous label ("BPL -",
+    // "BEQ ++", "dw -,+"); signs before a value stay operators ("#-1").
+    const std::size_t run = signRun(tokens_, pos);
+    if (run > 0 && (pos + run == tokens_.size() || tokens_[pos + run].kind == TokenKind::Comma)) {
+        const std::string_view spelling(tokens_[pos].text.data(), run);
+        pos += run;
+        return arena_.add(Node{NodeKind::Symbol, 0, 1, symbols_.referAnonymous(spelling), 0, 0});
+    }
     const ExprId result = parseOr();
     pos = pos_;
     return failed_ ? kNoExpr : result;

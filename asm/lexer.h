@@ -4,6 +4,7 @@
 #include "asm/diagnostics.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -59,5 +60,9 @@ std::uint8_t bytesForValue(std::int64_t value);
 
 // Fills `out` (reused between lines to spare allocations).
 void lexLine(std::string_view line, LexedLine& out);
+
+// Length of the run of '+' or of '-' tokens written without blanks from pos
+// ("--", "+++"), the spelling of an anonymous label; 0 when there is none.
+std::size_t signRun(std::span<const Token> tokens, std::size_t pos);
 
 } // namespace trasm

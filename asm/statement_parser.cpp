@@ -154,9 +154,16 @@ bool Assembler::isStatementWord(std::size_t pos) const {
     return InstructionSet::find(tokens[pos].text) || findDirective(tokens[pos].text);
 }
 
-void Assembler::define(std::string_view name, SymbolKind kind, std::uint32_t statement,
+bool Assembler::isEquate(std::size_t pos) const {
+    const auto& tokens = lexed_.tokens;
+    return pos + 1 < tokens.size() && tokens[pos].kind == TokenKind::Identifier &&
+           (tokens[pos + 1].kind == TokenKind::Equals ||
+            (tokens[pos + 1].kind == TokenKind::Identifier &&
+             equalsIgnoreCase(tokens[pos + 1].text, "EQU")));
+}
+
+void Assembler::define(SymbolId id, std::string_view name, SymbolKind kind, std::uint32_t statement,
                        ExprId expr) {
-    const SymbolId id = symbols_.intern(name);
     Symbol& symbol = symbols_[id];
     if (symbol.kind != SymbolKind::Undefined) {
         const SourceLine& first = lines_[statements_[symbol.statement].line];
@@ -186,76 +193,125 @@ bool Assembler::expectEnd(std::span<const Token> tokens, std::size_t pos) {
     return false;
 }
 
+std::span<const Token> Assembler::statementTokens() const {
+    return std::span<const Token>(lexed_.tokens).first(statementEnd_);
+}
+
 std::string_view Assembler::rawOperand(std::size_t pos) const {
     const std::string_view line = lines_[currentLine_].text;
-    if (pos >= lexed_.tokens.size())
+    if (pos >= statementEnd_)
         return {};
     const std::size_t begin = lexed_.tokens[pos].begin;
-    return trim(line.substr(begin, lexed_.codeEnd - begin));
+    const std::size_t end =
+        statementEnd_ < lexed_.tokens.size() ? lexed_.tokens[statementEnd_].begin : lexed_.codeEnd;
+    return trim(line.substr(begin, end - begin));
 }
 
 void Assembler::parseLine(std::uint32_t lineIndex) {
     currentLine_ = lineIndex;
     lexLine(lines_[lineIndex].text, lexed_);
-    const auto& tokens = lexed_.tokens;
-    if (tokens.empty())
+    if (lexed_.tokens.empty())
         return;
 
-    const auto statementIndex = static_cast<std::uint32_t>(statements_.size());
+    // The line's first statement carries its label, also when the label
+    // stands alone.
+    auto index = static_cast<std::uint32_t>(statements_.size());
     statements_.emplace_back().line = lineIndex;
-    const bool named = tokens[0].kind == TokenKind::Identifier;
-
-    // NAME = value, NAME equ value: at any column.
-    if (named && tokens.size() > 1 &&
-        (tokens[1].kind == TokenKind::Equals ||
-         (tokens[1].kind == TokenKind::Identifier && equalsIgnoreCase(tokens[1].text, "EQU")))) {
-        std::size_t pos = 2;
-        const ExprId value = parseExpression(tokens, pos);
-        if (value != kNoExpr)
-            expectEnd(tokens, pos);
-        statements_[statementIndex].kind = StatementKind::Equate;
-        statements_[statementIndex].first = value;
-        define(tokens[0].text, SymbolKind::Equate, statementIndex, value);
-        return;
-    }
-
-    // A label: a name with a colon anywhere; at column 0 any name that is not
-    // a mnemonic or directive; indented, a name followed by a statement word.
-    std::size_t pos = 0;
-    if (named) {
-        const bool atColumn0 = tokens[0].begin == 0;
-        if (tokens.size() > 1 && tokens[1].kind == TokenKind::Colon)
-            pos = 2;
-        else if (!isStatementWord(0) && (atColumn0 || isStatementWord(1)))
-            pos = 1;
-        // "LDQ #$01" at column 0 is a mistyped mnemonic, not a label: a
-        // label is followed by nothing or by a word.
-        if (pos == 1 && tokens.size() > 1 && tokens[1].kind != TokenKind::Identifier &&
-            tokens[1].kind != TokenKind::Dot)
-            pos = 0;
-        if (pos > 0)
-            define(tokens[0].text, SymbolKind::Label, statementIndex, kNoExpr);
-    }
-    if (pos >= tokens.size())
-        return;
-
-    Statement statement;
-    statement.line = lineIndex;
-    pendingInclude_.clear();
-    parseStatement(pos, statement);
-    statements_[statementIndex] = statement;
-    // Reading the included file reuses the line buffers, so it waits until
-    // this line is done with them.
-    if (!pendingInclude_.empty()) {
-        const std::string path = std::move(pendingInclude_);
-        pendingInclude_.clear();
-        readFile(path);
-        currentLine_ = lineIndex;
+    std::size_t pos = isEquate(0) ? 0 : parseLineLabel(index);
+    // Statements separated by ':' ("PHB : PHK : PLB"); an empty one between
+    // two colons or after the last is nothing.
+    bool first = true;
+    while (pos < lexed_.tokens.size()) {
+        statementEnd_ = pos;
+        while (statementEnd_ < lexed_.tokens.size() &&
+               lexed_.tokens[statementEnd_].kind != TokenKind::Colon)
+            ++statementEnd_;
+        if (statementEnd_ > pos) {
+            if (!first) {
+                index = static_cast<std::uint32_t>(statements_.size());
+                statements_.emplace_back().line = lineIndex;
+            }
+            first = false;
+            parseStatementAt(pos, index);
+        }
+        pos = statementEnd_ + 1;
     }
 }
 
-void Assembler::parseStatement(std::size_t pos, Statement& statement) {
+// A label at the start of the line: returns where the statements begin.
+std::size_t Assembler::parseLineLabel(std::uint32_t statement) {
     const auto& tokens = lexed_.tokens;
+    // "-", "--", "+"...: an anonymous label.
+    if (const std::size_t run = signRun(tokens, 0); run > 0) {
+        define(symbols_.defineAnonymous(std::string_view(tokens[0].text.data(), run)), {},
+               SymbolKind::Label, statement, kNoExpr);
+        return run;
+    }
+    if (tokens[0].kind != TokenKind::Identifier)
+        return 0;
+    // A name with a colon, unless the name is a mnemonic or directive and
+    // the colon separates statements ("PHB:PHK:PLB"); at column 0 any name
+    // that is not a mnemonic or directive; indented, a name followed by a
+    // statement word.
+    std::size_t pos = 0;
+    if (tokens.size() > 1 && tokens[1].kind == TokenKind::Colon) {
+        if (isStatementWord(0))
+            return 0;
+        pos = 2;
+    } else if (!isStatementWord(0) && (tokens[0].begin == 0 || isStatementWord(1))) {
+        // "LDQ #$01" at column 0 is a mistyped mnemonic, not a label: a
+        // label is followed by nothing or by a word.
+        if (tokens.size() > 1 && tokens[1].kind != TokenKind::Identifier &&
+            tokens[1].kind != TokenKind::Dot)
+            return 0;
+        pos = 1;
+    }
+    if (pos > 0)
+        define(symbols_.intern(tokens[0].text), tokens[0].text, SymbolKind::Label, statement,
+               kNoExpr);
+    return pos;
+}
+
+// One statement or equate, from pos to statementEnd_, into statements_[index].
+void Assembler::parseStatementAt(std::size_t pos, std::uint32_t index) {
+    const std::span<const Token> tokens = statementTokens();
+    Statement statement;
+    statement.line = currentLine_;
+    // NAME = value, NAME equ value: at any column.
+    if (isEquate(pos)) {
+        std::size_t at = pos + 2;
+        statement.kind = StatementKind::Equate;
+        statement.first = parseExpression(tokens, at);
+        if (statement.first != kNoExpr)
+            expectEnd(tokens, at);
+        statements_[index] = statement;
+        define(symbols_.intern(tokens[pos].text), tokens[pos].text, SymbolKind::Equate, index,
+               statement.first);
+        return;
+    }
+    pendingInclude_.clear();
+    parseStatement(pos, statement);
+    statements_[index] = statement;
+    if (!pendingInclude_.empty())
+        readPendingInclude();
+}
+
+// Reading the included file reuses the line buffers, so it waits until the
+// statement is done with them, and the rest of the line gets them back.
+void Assembler::readPendingInclude() {
+    const std::string path = std::move(pendingInclude_);
+    pendingInclude_.clear();
+    LexedLine rest = lexed_;
+    const std::uint32_t line = currentLine_;
+    const std::size_t end = statementEnd_;
+    readFile(path);
+    lexed_ = std::move(rest);
+    currentLine_ = line;
+    statementEnd_ = end;
+}
+
+void Assembler::parseStatement(std::size_t pos, Statement& statement) {
+    const std::span<const Token> tokens = statementTokens();
     const Token* word = &tokens[pos];
     if (word->kind == TokenKind::Dot && pos + 1 < tokens.size() &&
         tokens[pos + 1].kind == TokenKind::Identifier && !tokens[pos + 1].spaceBefore)
@@ -319,6 +375,14 @@ void Assembler::parseStatement(std::size_t pos, Statement& statement) {
     }
     case Directive::Incbin:
     case Directive::Incsrc: {
+        // A file name may hold a colon ("C:\gfx\a.bin"): only a colon after a
+        // blank or a closing quote ends the statement.
+        const auto& line = lexed_.tokens;
+        statementEnd_ = pos;
+        while (statementEnd_ < line.size() && (line[statementEnd_].kind != TokenKind::Colon ||
+                                               !(line[statementEnd_].spaceBefore ||
+                                                 line[statementEnd_ - 1].kind == TokenKind::Text)))
+            ++statementEnd_;
         std::string_view path = rawOperand(pos);
         if (path.size() >= 2 && (path.front() == '"' || path.front() == '\'') &&
             path.back() == path.front())
@@ -359,7 +423,7 @@ void Assembler::parseStatement(std::size_t pos, Statement& statement) {
 }
 
 void Assembler::parseData(std::size_t pos, Statement& statement, std::uint8_t width) {
-    const auto& tokens = lexed_.tokens;
+    const std::span<const Token> tokens = statementTokens();
     statement.width = width;
     statement.items = static_cast<std::uint32_t>(items_.size());
     std::size_t units = 0;
@@ -403,7 +467,7 @@ void Assembler::parseData(std::size_t pos, Statement& statement, std::uint8_t wi
 }
 
 void Assembler::parseInstruction(std::size_t pos, Statement& statement) {
-    const std::span<const Token> all = lexed_.tokens;
+    const std::span<const Token> all = statementTokens();
     const std::size_t n = all.size();
     auto fail = [&] { statement.valid = false; };
     statement.operand = rawOperand(pos);

@@ -1,5 +1,7 @@
 #include "asm/symbols.h"
 
+#include <string>
+
 namespace trasm {
 
 SymbolId SymbolTable::intern(std::string_view name) {
@@ -14,6 +16,33 @@ SymbolId SymbolTable::intern(std::string_view name) {
         symbols_.push_back(std::move(symbol));
     }
     return at->second;
+}
+
+SymbolId SymbolTable::anonymous(std::string_view run, std::string_view number) {
+    // A blank never occurs in a name, so these keys cannot meet a user's.
+    key_.assign(run);
+    key_ += ' ';
+    key_ += number;
+    const auto [at, inserted] = index_.try_emplace(key_, static_cast<SymbolId>(symbols_.size()));
+    if (inserted) {
+        Symbol symbol;
+        symbol.name = std::string(run);
+        symbols_.push_back(std::move(symbol));
+    }
+    return at->second;
+}
+
+SymbolId SymbolTable::defineAnonymous(std::string_view run) {
+    const std::uint32_t number = defined_[std::string(run)]++;
+    return anonymous(run, std::to_string(number));
+}
+
+SymbolId SymbolTable::referAnonymous(std::string_view run) {
+    const auto at = defined_.find(std::string(run));
+    const std::uint32_t count = at == defined_.end() ? 0 : at->second;
+    if (run[0] == '+')
+        return anonymous(run, std::to_string(count));
+    return anonymous(run, count == 0 ? "none" : std::to_string(count - 1));
 }
 
 void SymbolTable::resetEvaluation() {

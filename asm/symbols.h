@@ -39,10 +39,25 @@ class SymbolTable {
     // Forgets every equate's cached value before a pass evaluates again.
     void resetEvaluation();
 
+    // Anonymous labels: each spelling ("-", "--", "+") is a kind of its own,
+    // numbered in reading order. A definition takes the next number; a
+    // reference to "-" names the last one defined, to "+" the next one to
+    // come. A symbol that never gets defined is reported by its spelling.
+    SymbolId defineAnonymous(std::string_view run);
+    SymbolId referAnonymous(std::string_view run);
+
   private:
+    SymbolId anonymous(std::string_view run, std::string_view number);
+
     std::vector<Symbol> symbols_;
     std::unordered_map<std::string, SymbolId> index_;
-    std::string key_; // reused upper-case key
+    std::string key_;                                        // reused upper-case key
+    std::unordered_map<std::string, std::uint32_t> defined_; // anonymous labels of each spelling
 };
+
+// Whether the symbol is an anonymous label (its name is its spelling).
+inline bool isAnonymous(const Symbol& symbol) {
+    return !symbol.name.empty() && (symbol.name[0] == '+' || symbol.name[0] == '-');
+}
 
 } // namespace trasm
