@@ -81,7 +81,7 @@ Result Assembler::run(const std::string& path) {
 
 // One entry per line with the bytes of all its statements, which lie next to
 // each other; when an incsrc stands between two statements of a line, what
-// follows the included file gets an entry of its own without text.
+// follows it gets an entry of its own, without text, after the included lines.
 std::vector<ListingEntry> Assembler::listing() const {
     std::vector<ListingEntry> entries;
     std::uint32_t nextLine = 0;
@@ -89,8 +89,15 @@ std::vector<ListingEntry> Assembler::listing() const {
         for (; nextLine < end; ++nextLine)
             entries.push_back(ListingEntry{false, 0, 0, 0, std::string(lines_[nextLine].text)});
     };
-    for (std::size_t i = 0; i < statements_.size();) {
+    auto resumed = resumed_.begin();
+    for (std::uint32_t i = 0; i < statements_.size();) {
         const std::uint32_t line = statements_[i].line;
+        if (line < nextLine) {
+            while (resumed != resumed_.end() && resumed->first < i)
+                ++resumed;
+            if (resumed != resumed_.end() && resumed->first == i)
+                linesUpTo(resumed->second);
+        }
         ListingEntry entry{false, 0, statements_[i].offset, 0, {}};
         for (; i < statements_.size() && statements_[i].line == line; ++i) {
             const Statement& s = statements_[i];

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace trasm {
@@ -139,6 +140,9 @@ class Assembler final : private Reporter, private Resolver {
     std::vector<std::string> blobs_;
     std::vector<std::string> includeStack_; // identities of the files being read
     std::string pendingInclude_;            // incsrc of the line being parsed
+    // After each incsrc: the next statement's index and the number of lines
+    // read by then, for a listing of a line that goes on after an include.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> resumed_;
     std::size_t sourceBytes_ = 0;
     std::size_t filesRead_ = 0;
     bool sourceLimitReported_ = false;

@@ -305,6 +305,8 @@ void Assembler::readPendingInclude() {
     const std::uint32_t line = currentLine_;
     const std::size_t end = statementEnd_;
     readFile(path);
+    resumed_.emplace_back(static_cast<std::uint32_t>(statements_.size()),
+                          static_cast<std::uint32_t>(lines_.size()));
     lexed_ = std::move(rest);
     currentLine_ = line;
     statementEnd_ = end;

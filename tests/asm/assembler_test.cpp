@@ -75,6 +75,29 @@ TEST(Includes, IncsrcAndIncbinReadFilesAndShareLabels) {
     EXPECT_EQ(hex(r.bytes), "A9 02 60 20 00 80 01 02 08 80");
 }
 
+// Statements after an incsrc on the same line follow the included file; an
+// unquoted file name keeps a colon that has no blank before it.
+TEST(Includes, AnIncludeBetweenStatementsOfALineComesInItsPlace) {
+    const Result r = assembleText(
+        "org $008000\n"
+        "  NOP : incsrc sub.asm : JSR Sub : incbin C:\\gfx.bin : RTS\n"
+        "  dw Sub\n",
+        {{"sub.asm", "Sub: LDA #$02\n  RTS\n; end of sub.asm\n"}, {"C:\\gfx.bin", "\x01\x02"}},
+        true);
+    EXPECT_EQ(renderReport(r), "");
+    EXPECT_EQ(hex(r.bytes), "EA A9 02 60 20 01 80 01 02 60 01 80");
+    std::string listing;
+    for (const ListingEntry& e : r.listing)
+        listing += std::to_string(e.length) + " " + e.text + "\n";
+    EXPECT_EQ(listing, "0 org $008000\n"
+                       "1   NOP : incsrc sub.asm : JSR Sub : incbin C:\\gfx.bin : RTS\n"
+                       "2 Sub: LDA #$02\n"
+                       "1   RTS\n"
+                       "0 ; end of sub.asm\n"
+                       "6 \n"
+                       "2   dw Sub\n");
+}
+
 struct BadSource {
     std::string name;
     std::string source;
@@ -181,6 +204,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "t.asm:2: error: unknown mnemonic or directive 'LDQ'\n      LDQ\n"
                   "t.asm:3: error: undefined symbol 'Nowhere'\n      BRA Nowhere\n"
                   "Although the file was assembled, 3 errors were found.\n"},
+        BadSource{"NoAnonymousLabelBefore", "  BPL -\n",
+                  "t.asm:1: error: no anonymous label '-' before this reference\n      BPL -\n" +
+                      kOne},
+        BadSource{"NoAnonymousLabelAfter", "+ NOP\n  BEQ +\n",
+                  "t.asm:2: error: no anonymous label '+' after this reference\n      BEQ +\n" +
+                      kOne},
+        BadSource{"AnonymousSpellingsAreDistinctKinds", "- NOP\n  BRA --\n",
+                  "t.asm:2: error: no anonymous label '--' before this reference\n"
+                  "      BRA --\n" +
+                      kOne},
+        BadSource{"ErrorInALaterStatementOfTheLine", "  LDA #$01 : LDQ : STA\n",
+                  "t.asm:1: error: unknown mnemonic or directive 'LDQ'\n"
+                  "      LDA #$01 : LDQ : STA\n"
+                  "t.asm:1: error: STA needs an operand\n"
+                  "      LDA #$01 : LDQ : STA\n"
+                  "Although the file was assembled, 2 errors were found.\n"},
         BadSource{"DuplicateLabelIsAWarningOnly", "org $8000\nL: NOP\nl: RTS\n  dw L\n",
                   "t.asm:3: warning: 'l' is already defined at t.asm:2; the first definition "
                   "is kept\n    l: RTS\n"},

@@ -28,3 +28,27 @@ later:	RTS			;= 60
 table:	dw start,later		;= 00 80 2C 80
 here = *
 	dl here			;= 49 80 1F
+; Anonymous labels: "-" refers back, "+" forward, to the nearest label of the
+; same spelling ("-" and "--" are different kinds); like any label they are
+; 16-bit operands except in long instructions.
+-	LDA $00,x		;= B5 00
+	DEX			;= CA
+	BPL -			;= 10 FB
+	BEQ +			;= F0 01
+	NOP			;= EA
++	RTS			;= 60
+--	LDX #$05		;= A2 05
+-:	DEX			;= CA
+	BNE -			;= D0 FD
+	BPL --			;= 10 F9
+	BRA ++			;= 80 01
++	NOP			;= EA
+++	JMP +			;= 4C 62 80
++ JSR - : JSL -		;= 20 57 80 22 57 80 1F
+	LDA +,x			;= BD 72 80
+	dw -,+,--		;= 57 80 72 80 55 80
++	dl -,--			;= 57 80 1F 55 80 1F
+-	BRA -			;= 80 FE
+	BRL +			;= 82 00 00
++
+	JMP (-,x) : LDA.W #-	;= 7C 78 80 A9 78 80

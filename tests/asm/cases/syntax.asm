@@ -27,3 +27,19 @@ Named:	dcb "MAIN"		;= 4D 41 49 4E
 	LDA Named		;= AD 2D 80
 EQUALS equ $20
 	LDA EQUALS		;= A5 20
+; Several statements on a line, separated by ':' with or without blanks; a
+; colon in a text or a comment separates nothing, one right after a label
+; at the start of the line is the label's.
+	LDA #$01 : STA $1528,x	;= A9 01 9D 28 15
+	PHB : PHK : PLB		;= 8B 4B AB
+PHB:PHK:PLB			;= 8B 4B AB
+Multi: LDA #$01 : RTS		;= A9 01 60
+Multi2:LDA #$02:RTS		;= A9 02 60
+	Multi3 INC A : INC : LSR	;= 1A 1A 4A
+	JSR Multi : JMP Multi2	;= 20 41 80 4C 44 80
+	dcb "A:B" : db ':',2	;= 41 3A 42 3A 02
+	NOP ; comment : RTS	;= EA
+MULTI_EQU = $10 : LDA MULTI_EQU : LDA #MULTI_EQU	;= A5 10 A9 10
+	LDA #-1 : LDA Multi-1 : ADC #2-1	;= A9 FF AD 40 80 69 01
+	NOP :			;= EA
+	dw Multi3 : BRA Multi3	;= 47 80 80 E1

@@ -1,5 +1,6 @@
 ;; A bouncing enemy that follows the player: a typical hand-written source
-;; with equates, forward references, tables and both entry markers.
+;; with equates, forward references, anonymous labels, several statements
+;; on a line, tables and both entry markers.
 
 SPRITE_Y_SPEED	= $AA
 SPRITE_X_SPEED	= $B6
@@ -34,9 +35,7 @@ SUB_HORZ_POS	= $01AD30
 		RTL
 
 		dcb "MAIN"
-		PHB
-		PHK
-		PLB
+		PHB : PHK : PLB
 		JSR SpriteCode
 		PLB
 		RTL
@@ -79,15 +78,14 @@ SubHorzPos:	LDY #$00
 		STA $0F
 		LDA $95
 		SBC $14E0,x
-		BPL LeftOfPlayer
+		BPL +
 		INY
-LeftOfPlayer
-		RTS
++		RTS
 
 SubOffscreen:	LDA SPRITE_OFFSCREEN,x
-		BEQ OnScreen
+		BEQ +
 		STZ SPRITE_STATUS,x
-OnScreen:	RTS
++		RTS
 
 Tiles:		dcb $80,$82,$A0,$A2
 Props:		dcb $40,$00
