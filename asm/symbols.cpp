@@ -9,6 +9,10 @@ SymbolId SymbolTable::intern(std::string_view name) {
     for (char& c : key_)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
+    return internKey(name);
+}
+
+SymbolId SymbolTable::internKey(std::string_view name) {
     const auto [at, inserted] = index_.try_emplace(key_, static_cast<SymbolId>(symbols_.size()));
     if (inserted) {
         Symbol symbol;
@@ -23,13 +27,7 @@ SymbolId SymbolTable::anonymous(std::string_view run, std::string_view number) {
     key_.assign(run);
     key_ += ' ';
     key_ += number;
-    const auto [at, inserted] = index_.try_emplace(key_, static_cast<SymbolId>(symbols_.size()));
-    if (inserted) {
-        Symbol symbol;
-        symbol.name = std::string(run);
-        symbols_.push_back(std::move(symbol));
-    }
-    return at->second;
+    return internKey(run);
 }
 
 SymbolId SymbolTable::defineAnonymous(std::string_view run) {

@@ -47,6 +47,7 @@ class SymbolTable {
     SymbolId referAnonymous(std::string_view run);
 
   private:
+    SymbolId internKey(std::string_view name); // key_ holds the key
     SymbolId anonymous(std::string_view run, std::string_view number);
 
     std::vector<Symbol> symbols_;
