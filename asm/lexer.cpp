@@ -232,14 +232,4 @@ void lexLine(std::string_view line, LexedLine& out) {
     }
 }
 
-std::size_t signRun(std::span<const Token> tokens, std::size_t pos) {
-    if (pos >= tokens.size() ||
-        (tokens[pos].kind != TokenKind::Plus && tokens[pos].kind != TokenKind::Minus))
-        return 0;
-    std::size_t end = pos + 1;
-    while (end < tokens.size() && tokens[end].kind == tokens[pos].kind && !tokens[end].spaceBefore)
-        ++end;
-    return end - pos;
-}
-
 } // namespace trasm

@@ -63,6 +63,15 @@ void lexLine(std::string_view line, LexedLine& out);
 
 // Length of the run of '+' or of '-' tokens written without blanks from pos
 // ("--", "+++"), the spelling of an anonymous label; 0 when there is none.
-std::size_t signRun(std::span<const Token> tokens, std::size_t pos);
+// Inline: every expression asks.
+inline std::size_t signRun(std::span<const Token> tokens, std::size_t pos) {
+    if (pos >= tokens.size() ||
+        (tokens[pos].kind != TokenKind::Plus && tokens[pos].kind != TokenKind::Minus))
+        return 0;
+    std::size_t end = pos + 1;
+    while (end < tokens.size() && tokens[end].kind == tokens[pos].kind && !tokens[end].spaceBefore)
+        ++end;
+    return end - pos;
+}
 
 } // namespace trasm
