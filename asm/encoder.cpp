@@ -141,8 +141,11 @@ void Assembler::emitBranch(const Statement& s, const Value& target, std::uint8_t
     // A target of one or two bytes names an address in the branch's own bank.
     std::int64_t to = target.value;
     if (!target.address && target.bytes <= 2) {
-        if (to < 0 || to > 0xFFFF)
-            return writeChecked(target, 2, false, out + 1);
+        // Only reported: the operand may be a single byte ("BRA -20").
+        if (to < 0 || to > 0xFFFF) {
+            report(Message::ValueTooLarge, {shown(to), "16", "0", "65535"});
+            return;
+        }
         to |= s.address & 0xFF0000;
     }
     to &= 0xFFFFFF;

@@ -138,6 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "t.asm:2: error: branch target $018000 is in another bank than $00FFF0\n"
                   "      BRA $018000\n" +
                       kOne},
+        BadSource{"BranchToANegativeAddress", "  BRA -20\n",
+                  "t.asm:1: error: value -20 does not fit in 16 bits (must be 0..65535)\n"
+                  "      BRA -20\n" +
+                      kOne},
         BadSource{"ImmediateTooLargeForSuffix", "  LDA.B #$1234\n",
                   "t.asm:1: error: value $1234 does not fit in 8 bits (must be -128..255)\n"
                   "      LDA.B #$1234\n" +
