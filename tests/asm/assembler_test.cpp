@@ -103,6 +103,10 @@ struct BadSource {
     std::string source;
     std::string report; // the error file's whole text
 };
+// Test names show the case's name rather than its bytes.
+void PrintTo(const BadSource& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Diagnostics : public testing::TestWithParam<BadSource> {};
 

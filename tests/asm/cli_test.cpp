@@ -124,6 +124,10 @@ struct Invocation {
     int status;
     std::string logStart; // what standard output begins with
 };
+// Test names show the case's name rather than its bytes.
+void PrintTo(const Invocation& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ExitStatus : public testing::TestWithParam<Invocation> {};
 
