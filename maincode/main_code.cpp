@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "maincode/sprite_table.h"
 #include "platform/path.h"
+#include "rom/tagged_block.h"
 #include "sprites/token_reader.h"
 
 #include <array>
@@ -74,20 +75,17 @@ MainOffsets readMainOffsets(std::istream& in, std::int32_t mainSize) {
 }
 
 // The main code is built for $8000; a listed word moves with it.
-void relocate(std::span<std::uint8_t> code, std::int32_t at, std::int32_t address) {
+void relocate(std::span<std::uint8_t> code, std::int32_t at, const RomLocation& block) {
     const std::int32_t word = code[at] | code[at + 1] << 8;
-    const std::int32_t moved = (word + address + 11 - 0x8000) & 0xFFFF;
+    const std::int32_t moved = (word - 0x8000 + payloadAddress(block, 0)) & 0xFFFF;
     code[at] = static_cast<std::uint8_t>(moved & 0xFF);
     code[at + 1] = static_cast<std::uint8_t>(moved >> 8);
 }
 
 // A long jump (JSL or JML) to main-code offset h, plus a NOP on 5-byte sites.
 void writeHook(Inserter& inserter, const HookSite& site, std::int32_t h) {
-    const RomLocation& at = inserter.mainCodeLocation;
-    const std::int32_t target = at.address + 11 + h;
-    std::vector<std::uint8_t> bytes = {
-        static_cast<std::uint8_t>(site.jml ? 0x5C : 0x22), static_cast<std::uint8_t>(target & 0xFF),
-        static_cast<std::uint8_t>((target >> 8) & 0xFF), static_cast<std::uint8_t>(at.bank & 0xFF)};
+    const auto jump = longJumpInto(site.jml ? 0x5C : 0x22, inserter.mainCodeLocation, h);
+    std::vector<std::uint8_t> bytes(jump.begin(), jump.end());
     if (site.length == 5)
         bytes.push_back(0xEA);
     inserter.writeAt(site.fileOffset, bytes);
@@ -107,7 +105,7 @@ void Inserter::installMainCode() {
     const auto codeSize = static_cast<std::int32_t>(mainSize);
     printLocation(console.out, mainCodeLocation);
     console.line();
-    spriteTableOffset = mainCodeLocation.fileOffset + 11 + codeSize;
+    spriteTableOffset = mainCodeLocation.fileOffset + kBlockHeaderSize + codeSize;
     console.line(msg::tableStart(spriteTableOffset));
 
     std::ifstream mainOff(platform::nativePath(".\\main.off"));
@@ -130,7 +128,7 @@ void Inserter::installMainCode() {
     std::string listed;
     for (const std::int32_t r : offsets.relocations) {
         listed += " " + hex(r);
-        relocate(payload, r, mainCodeLocation.address);
+        relocate(payload, r, mainCodeLocation);
     }
     console.line(msg::relocations(listed));
     writeTaggedBlock(mainCodeLocation.fileOffset, payload);

@@ -23,6 +23,13 @@ std::array<std::uint8_t, kBlockHeaderSize> blockHeader(std::int32_t payloadLengt
             kBlockMarker[2]};
 }
 
+std::array<std::uint8_t, 4> longJumpInto(std::uint8_t opcode, const RomLocation& block,
+                                         std::int32_t offset) {
+    const std::int32_t target = payloadAddress(block, offset);
+    return {opcode, static_cast<std::uint8_t>(target & 0xFF),
+            static_cast<std::uint8_t>(target >> 8), static_cast<std::uint8_t>(block.bank & 0xFF)};
+}
+
 std::optional<ClaimedRange> claimAt(std::span<const std::uint8_t> bytes, std::size_t pos) {
     if (pos + 8 > bytes.size())
         return std::nullopt;

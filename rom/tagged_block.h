@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rom/rom_location.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -15,6 +17,17 @@ inline constexpr std::int32_t kMarkerOffset = 8;
 
 // The 11 header bytes of a block whose payload is payloadLength bytes long.
 std::array<std::uint8_t, kBlockHeaderSize> blockHeader(std::int32_t payloadLength);
+
+// The 16-bit CPU address of payload byte `offset` of the block at `block`.
+// Only the low 16 bits count: nothing carries into the bank.
+inline std::int32_t payloadAddress(const RomLocation& block, std::int32_t offset) {
+    return (block.address + kBlockHeaderSize + offset) & 0xFFFF;
+}
+
+// A long jump (JSL 22, JML 5C) to payload byte `offset` of the block at
+// `block`: opcode, address low and high, bank.
+std::array<std::uint8_t, 4> longJumpInto(std::uint8_t opcode, const RomLocation& block,
+                                         std::int32_t offset);
 
 // What a tag at a given position claims, in bytes from the tag on.
 struct ClaimedRange {

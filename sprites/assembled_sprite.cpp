@@ -1,6 +1,7 @@
 #include "app/error.h"
 #include "app/inserter.h"
 #include "app/messages.h"
+#include "rom/tagged_block.h"
 #include "sprites/assembler_run.h"
 #include "sprites/sprite_entry.h"
 
@@ -43,8 +44,8 @@ void insertAssembledSprite(Inserter& inserter, SpriteEntry& sprite) {
     const RomLocation location = inserter.findFreeSpace(size);
     printLocation(inserter.console.out, location);
     inserter.console.line();
-    const auto code =
-        assembleSecondPass(inserter.console, source, location.bank, location.address + 11, size);
+    const auto code = assembleSecondPass(inserter.console, source, location.bank,
+                                         payloadAddress(location, 0), size);
     checkAssemblerErrors(inserter.console, sourcePath);
 
     const std::int32_t init = routineOffset(code, kInitMarker);

@@ -2,6 +2,7 @@
 #include "app/inserter.h"
 #include "app/messages.h"
 #include "platform/path.h"
+#include "rom/tagged_block.h"
 #include "sprites/sprite_entry.h"
 
 #include <array>
@@ -30,12 +31,7 @@ void writeHook(Inserter& inserter, SpriteEntry& sprite, std::int32_t site,
     // Outside the file the jump would land in whatever follows the block.
     if (x < 0 || x >= fileLength)
         throw Error{msg::outsideReplacement(sprite.configPath, "hook offset", x, path, fileLength)};
-    const std::int32_t target = location.address + 11 + x;
-    const std::array<std::uint8_t, 4> bytes = {static_cast<std::uint8_t>(opcode & 0xFF),
-                                               static_cast<std::uint8_t>(target & 0xFF),
-                                               static_cast<std::uint8_t>((target >> 8) & 0xFF),
-                                               static_cast<std::uint8_t>(location.bank & 0xFF)};
-    inserter.writeAt(site, bytes);
+    inserter.writeAt(site, longJumpInto(static_cast<std::uint8_t>(opcode & 0xFF), location, x));
 }
 
 } // namespace
