@@ -1,9 +1,10 @@
 #include "app/driver.h"
 
-#include "app/console.h"
-#include "app/error.h"
-#include "app/inserter.h"
-#include "app/messages.h"
+#include "core/console.h"
+#include "core/error.h"
+#include "core/messages.h"
+#include "core/version.h"
+#include "insert/inserter.h"
 #include "platform/path.h"
 #include "platform/pause.h"
 
@@ -17,7 +18,7 @@ std::string readFileName(std::string_view prompt, const Console& console) {
     std::string line;
     // Without this the prompt would repeat forever once the input has ended.
     if (!std::getline(console.in, line) && line.empty())
-        throw Error{msg::endOfInput};
+        throw Error{text(Text::EndOfInput)};
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     if (platform::isRootedName(line))
@@ -31,7 +32,7 @@ namespace {
 // then whatever the user types.
 class NameSource {
   public:
-    NameSource(std::optional<std::string_view> argument, std::string_view prompt)
+    NameSource(std::optional<std::string_view> argument, Text prompt)
         : argument_(argument), prompt_(prompt) {}
     std::string next(const Console& console) {
         if (argument_) {
@@ -39,12 +40,12 @@ class NameSource {
             argument_.reset();
             return name;
         }
-        return readFileName(prompt_, console);
+        return readFileName(text(prompt_), console);
     }
 
   private:
     std::optional<std::string_view> argument_;
-    std::string_view prompt_;
+    Text prompt_;
 };
 
 RomImage openRom(NameSource names, const Console& console) {
@@ -52,7 +53,7 @@ RomImage openRom(NameSource names, const Console& console) {
         const std::string name = names.next(console);
         if (auto rom = RomImage::open(name))
             return std::move(*rom);
-        console.line(msg::romOpenFailed + name);
+        console.line(text(Text::RomOpenFailed, {name}));
     }
 }
 
@@ -62,15 +63,15 @@ std::ifstream openSpriteList(NameSource names, const Console& console) {
         std::ifstream list(platform::nativePath(name));
         if (list.is_open())
             return list;
-        console.line(msg::listOpenFailed + name);
+        console.line(text(Text::ListOpenFailed, {name}));
     }
 }
 
 void reportFailure(const std::string& message, const Console& console) {
     console.line();
-    console.line(msg::errorTop);
+    console.line(text(Text::ErrorTop));
     console.line(message);
-    console.line(msg::errorBottom);
+    console.line(text(Text::ErrorBottom));
     console.line();
 }
 
@@ -78,7 +79,7 @@ void reportFailure(const std::string& message, const Console& console) {
 
 int runInserter(std::span<const std::string_view> arguments, const Console& console) {
     console.line();
-    console.line(msg::banner);
+    console.line(text(Text::Banner, {kShortVersion}));
     console.line();
 
     const bool named = arguments.size() == 2;
@@ -87,10 +88,10 @@ int runInserter(std::span<const std::string_view> arguments, const Console& cons
         std::optional<RomImage> rom;
         std::optional<std::ifstream> list;
         try {
-            rom = openRom({named ? std::optional(arguments[0]) : std::nullopt, msg::romPrompt},
+            rom = openRom({named ? std::optional(arguments[0]) : std::nullopt, Text::RomPrompt},
                           console);
             list = openSpriteList(
-                {named ? std::optional(arguments[1]) : std::nullopt, msg::listPrompt}, console);
+                {named ? std::optional(arguments[1]) : std::nullopt, Text::ListPrompt}, console);
             Inserter inserter(*rom, *list, console);
             inserter.cleanPreviousRuns();
             inserter.installMainCode();
@@ -112,13 +113,13 @@ int runInserter(std::span<const std::string_view> arguments, const Console& cons
             throw;
         }
         console.line();
-        console.line(msg::success);
+        console.line(text(Text::Success));
         console.line();
     } catch (const Error& error) {
         reportFailure(error.message, console);
         status = 1;
     } catch (const std::exception& error) {
-        reportFailure(msg::unexpected + std::string(error.what()), console);
+        reportFailure(text(Text::Unexpected, {error.what()}), console);
         status = 1;
     }
     platform::pause(console);

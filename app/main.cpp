@@ -1,5 +1,5 @@
-#include "app/console.h"
 #include "app/driver.h"
+#include "core/console.h"
 
 #include <iostream>
 #include <string_view>

@@ -3,8 +3,8 @@
 // each, on a 4 MiB image whose banks are nearly full. Compared with one plain
 // read of the file.
 
-#include "app/console.h"
-#include "app/inserter.h"
+#include "core/console.h"
+#include "insert/inserter.h"
 #include "rom/rom_image.h"
 #include "rom/tagged_block.h"
 

@@ -1,6 +1,7 @@
 #include "platform/pause.h"
 
-#include "app/console.h"
+#include "core/console.h"
+#include "core/messages.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,7 @@ void pause(const Console& console) {
     (void)std::system("pause");
 #else
     // sh has no "pause": ask for Enter, since a single key needs raw mode.
-    console.write("Press Enter to continue . . . ");
+    console.write(text(Text::PausePrompt));
     std::string ignored;
     if (!std::getline(console.in, ignored))
         console.line();

@@ -1,8 +1,7 @@
 #include "rom/free_space.h"
 
-#include "app/error.h"
-#include "app/inserter.h"
-#include "app/messages.h"
+#include "core/error.h"
+#include "core/messages.h"
 #include "rom/rom_image.h"
 #include "rom/tagged_block.h"
 
@@ -89,13 +88,13 @@ FreeSpaceIndex::Fit FreeSpaceIndex::firstFit(RomImage& rom, std::int32_t need) {
     return {};
 }
 
-RomLocation Inserter::findFreeSpace(std::int64_t payloadLength) {
+RomLocation FreeSpaceIndex::findFreeSpace(RomImage& rom, std::int64_t payloadLength) {
     const std::int64_t need = payloadLength + kBlockHeaderSize;
     if (need > kBankSize)
-        throw Error{msg::tooLarge};
+        throw Error{text(Text::TooLarge)};
     rom.requireExpanded();
-    const auto fit = freeSpace_.firstFit(rom, static_cast<std::int32_t>(need));
+    const auto fit = firstFit(rom, static_cast<std::int32_t>(need));
     if (fit.bank < 0)
-        throw Error{msg::noFreeSpace};
+        throw Error{text(Text::NoFreeSpace)};
     return RomLocation::atFileOffset(bankStart(fit.bank) + fit.offset);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rom/rom_location.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +25,11 @@ class FreeSpaceIndex {
     // First fit in file order for need bytes inside one expanded bank; bank
     // stays -1 when there is none.
     Fit firstFit(RomImage& rom, std::int32_t need);
+
+    // Where a block with a payload of payloadLength bytes goes: the first fit
+    // for it and its header. Throws when it cannot fit in a bank or nowhere
+    // is room for it.
+    RomLocation findFreeSpace(RomImage& rom, std::int64_t payloadLength);
 
   private:
     struct Entry {

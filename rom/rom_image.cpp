@@ -1,7 +1,7 @@
 #include "rom/rom_image.h"
 
-#include "app/error.h"
-#include "app/messages.h"
+#include "core/error.h"
+#include "core/messages.h"
 #include "platform/path.h"
 #include "rom/rom_location.h"
 
@@ -24,7 +24,7 @@ std::optional<RomImage> RomImage::open(const std::string& shownName) {
     file->seekg(0, std::ios::end);
     const std::streamoff end = file->tellg();
     if (!*file || end < 0)
-        throw Error{msg::romReadFailed + shownName};
+        throw Error{text(Text::RomReadFailed, {shownName})};
     // Offsets are 32-bit throughout; SNES images are a few MiB at most.
     const auto size = static_cast<std::int32_t>(
         std::min<std::streamoff>(end, std::numeric_limits<std::int32_t>::max()));
@@ -44,14 +44,14 @@ std::int32_t RomImage::bankCount() const {
 
 void RomImage::requireExpanded() const {
     if (bankCount() <= kFirstExpandedBank)
-        throw Error{msg::notExpanded};
+        throw Error{text(Text::NotExpanded)};
 }
 
 void RomImage::requireHeader() const {
     // A copier header makes the size 512 more than whole banks; without it,
     // every fixed offset we patch would land 512 bytes off.
     if (size_ % kBankSize == 0)
-        throw Error{msg::noHeader};
+        throw Error{text(Text::NoHeader)};
 }
 
 void RomImage::loadExpandedArea() {
@@ -65,7 +65,7 @@ void RomImage::loadExpandedArea() {
         file_->read(reinterpret_cast<char*>(expanded_.data()),
                     static_cast<std::streamsize>(expanded_.size()));
         if (!*file_)
-            throw Error{msg::romReadFailed + name_};
+            throw Error{text(Text::RomReadFailed, {name_})};
         bytesRead_ += expanded_.size();
     }
     loaded_ = true;
@@ -91,13 +91,13 @@ void RomImage::writeAt(std::int32_t fileOffset, std::span<const std::uint8_t> by
     // Every write patches bytes the image already has; growing the file or
     // writing before it would only ever be a mistake.
     if (fileOffset < 0 || end > size_)
-        throw Error{msg::romWriteFailed + name_ + " (outside the file)"};
+        throw Error{text(Text::RomWriteOutside, {name_})};
     file_->seekp(fileOffset);
     file_->write(reinterpret_cast<const char*>(bytes.data()),
                  static_cast<std::streamsize>(bytes.size()));
     file_->flush();
     if (!*file_)
-        throw Error{msg::romWriteFailed + name_};
+        throw Error{text(Text::RomWriteFailed, {name_})};
 
     if (!loaded_ || bytes.empty())
         return;
@@ -117,5 +117,5 @@ void RomImage::close() {
         return;
     file_->close();
     if (file_->fail())
-        throw Error{msg::romWriteFailed + name_};
+        throw Error{text(Text::RomWriteFailed, {name_})};
 }

@@ -22,8 +22,6 @@ class RomImage {
     RomImage& operator=(RomImage&&) noexcept;
     ~RomImage();
 
-    const std::string& name() const { return name_; }
-    std::int32_t fileSize() const { return size_; }
     // Whole 32 KiB banks after the header; a trailing partial bank does not count.
     std::int32_t bankCount() const;
     // Throws unless the image has at least 17 banks behind a 512-byte header.

@@ -1,8 +1,6 @@
 #include "rom/tagged_block.h"
 
-#include "app/console.h"
-#include "app/inserter.h"
-#include "app/messages.h"
+#include "rom/rom_image.h"
 
 #include <algorithm>
 #include <vector>
@@ -47,13 +45,13 @@ std::optional<ClaimedRange> claimAt(std::span<const std::uint8_t> bytes, std::si
     return std::nullopt;
 }
 
-void Inserter::writeTaggedBlock(std::int32_t fileOffset, std::span<const std::uint8_t> payload) {
-    const auto length = static_cast<std::int32_t>(payload.size());
+std::int32_t writeTaggedBlock(RomImage& rom, std::int32_t fileOffset,
+                              std::span<const std::uint8_t> payload) {
     std::vector<std::uint8_t> block;
     block.reserve(payload.size() + kBlockHeaderSize);
-    const auto header = blockHeader(length);
+    const auto header = blockHeader(static_cast<std::int32_t>(payload.size()));
     block.insert(block.end(), header.begin(), header.end());
     block.insert(block.end(), payload.begin(), payload.end());
-    writeAt(fileOffset, block);
-    console.line(msg::wrote(length + kBlockHeaderSize));
+    rom.writeAt(fileOffset, block);
+    return static_cast<std::int32_t>(block.size());
 }

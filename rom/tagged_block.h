@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 
+class RomImage;
+
 // Everything the inserter puts into the ROM is wrapped in a tagged block:
 //   "STAR", size S (16-bit LE), 0x10000 - S (16-bit LE), "QVZ", payload.
 // S counts the marker and the payload, so the block is S + 8 bytes long.
@@ -18,10 +20,20 @@ inline constexpr std::int32_t kMarkerOffset = 8;
 // The 11 header bytes of a block whose payload is payloadLength bytes long.
 std::array<std::uint8_t, kBlockHeaderSize> blockHeader(std::int32_t payloadLength);
 
+// Writes header and payload at fileOffset; returns the block's length.
+std::int32_t writeTaggedBlock(RomImage& rom, std::int32_t fileOffset,
+                              std::span<const std::uint8_t> payload);
+
 // The 16-bit CPU address of payload byte `offset` of the block at `block`.
 // Only the low 16 bits count: nothing carries into the bank.
 inline std::int32_t payloadAddress(const RomLocation& block, std::int32_t offset) {
     return (block.address + kBlockHeaderSize + offset) & 0xFFFF;
+}
+
+// A 16-bit address of code built for $8000, moved with the code into the
+// payload of the block at `block`.
+inline std::int32_t movedAddress(std::int32_t word, const RomLocation& block) {
+    return (word - kBankAddress + payloadAddress(block, 0)) & 0xFFFF;
 }
 
 // A long jump (JSL 22, JML 5C) to payload byte `offset` of the block at

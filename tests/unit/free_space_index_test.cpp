@@ -1,7 +1,7 @@
-#include "app/console.h"
-#include "app/error.h"
-#include "app/inserter.h"
-#include "app/messages.h"
+#include "core/console.h"
+#include "core/error.h"
+#include "core/messages.h"
+#include "insert/inserter.h"
 #include "rom/free_space.h"
 #include "rom/rom_image.h"
 #include "rom/tagged_block.h"
@@ -219,8 +219,8 @@ TEST(FindFreeSpace, SizeLimitComesBeforeTheExpansionCheck) {
         }
         return std::string("no error");
     };
-    EXPECT_EQ(messageFor(32758), msg::tooLarge);
-    EXPECT_EQ(messageFor(32757), msg::notExpanded);
+    EXPECT_EQ(messageFor(32758), text(Text::TooLarge));
+    EXPECT_EQ(messageFor(32757), text(Text::NotExpanded));
     EXPECT_EQ(out.str(), "");
 }
 

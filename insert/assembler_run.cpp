@@ -1,8 +1,9 @@
-#include "sprites/assembler_run.h"
+#include "insert/assembler_run.h"
 
-#include "app/console.h"
-#include "app/error.h"
-#include "app/messages.h"
+#include "core/console.h"
+#include "core/error.h"
+#include "core/messages.h"
+#include "core/text.h"
 #include "platform/command.h"
 #include "platform/path.h"
 
@@ -18,11 +19,11 @@ constexpr const char* kErrorFile = ".\\TMPASM.ERR";
 constexpr const char* kCommand = "trasm.exe tmpasm.asm -f > temp.log";
 
 struct PassTexts {
-    const char* cannotCreate;
-    const char* cannotOpenOutput;
+    Text cannotCreate;
+    Text cannotOpenOutput;
 };
-constexpr PassTexts kFirstPass{msg::createFirst, msg::binFirst};
-constexpr PassTexts kSecondPass{msg::createSecond, msg::binSecond};
+constexpr PassTexts kFirstPass{Text::CreateFirst, Text::BinFirst};
+constexpr PassTexts kSecondPass{Text::CreateSecond, Text::BinSecond};
 
 // Runs one assembler pass and returns what it wrote to tmpasm.bin.
 std::vector<std::uint8_t> runPass(const Console& console, std::span<const std::uint8_t> source,
@@ -40,50 +41,35 @@ std::vector<std::uint8_t> runPass(const Console& console, std::span<const std::u
         std::ofstream asmFile(platform::nativePath(kSourceFile),
                               std::ios::binary | std::ios::trunc);
         if (!asmFile.is_open())
-            throw Error{texts.cannotCreate};
+            throw Error{text(texts.cannotCreate)};
         const auto org = orgLine(bank, address);
-        asmFile.write(reinterpret_cast<const char*>(org.data()), org.size());
+        asmFile.write(org.data(), static_cast<std::streamsize>(org.size()));
         asmFile.write(reinterpret_cast<const char*>(source.data()),
                       static_cast<std::streamsize>(source.size()));
         asmFile.close();
         if (!asmFile)
-            throw Error{texts.cannotCreate};
+            throw Error{text(texts.cannotCreate)};
     }
-    console.line(msg::runningAssembler);
+    console.line(text(Text::RunningAssembler));
     platform::runCommand(kCommand);
 
     std::ifstream output(platform::nativePath(kOutputFile), std::ios::binary);
     if (!output.is_open())
-        throw Error{texts.cannotOpenOutput};
+        throw Error{text(texts.cannotOpenOutput)};
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(output), {});
 }
 
 } // namespace
 
-std::array<std::uint8_t, 13> orgLine(std::int32_t bank, std::int32_t address) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    const auto digit = [&](std::int32_t value, int shift) {
-        return static_cast<std::uint8_t>(kDigits[(value >> shift) & 0xF]);
-    };
-    return {'o',
-            'r',
-            'g',
-            ' ',
-            '$',
-            digit(bank, 4),
-            digit(bank, 0),
-            digit(address, 12),
-            digit(address, 8),
-            digit(address, 4),
-            digit(address, 0),
-            '\r',
-            '\n'};
+std::string orgLine(std::int32_t bank, std::int32_t address) {
+    return "org $" + hexUpper(static_cast<std::uint64_t>(bank & 0xFF), 2) +
+           hexUpper(static_cast<std::uint64_t>(address & 0xFFFF), 4) + "\r\n";
 }
 
 std::vector<std::uint8_t> readSpriteSource(const std::string& sourcePath) {
     std::ifstream file(platform::nativePath(sourcePath), std::ios::binary);
     if (!file.is_open())
-        throw Error{msg::asmOpenFailed + sourcePath};
+        throw Error{text(Text::AsmOpenFailed, {sourcePath})};
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
@@ -97,7 +83,7 @@ std::vector<std::uint8_t> assembleSecondPass(const Console& console,
                                              std::int32_t firstPassSize) {
     auto code = runPass(console, source, bank, address, kSecondPass);
     if (std::ssize(code) != firstPassSize)
-        throw Error{msg::sizeChanged};
+        throw Error{text(Text::SizeChanged)};
     return code;
 }
 
@@ -108,13 +94,13 @@ void checkAssemblerErrors(const Console& console, const std::string& sourcePath)
     while (errors >> word) {
         if (word != "Although")
             continue;
-        console.line(msg::asmErrorTop);
-        console.line(msg::asmErrorIn + sourcePath);
-        console.line(msg::asmErrorAdvice);
+        console.line(text(Text::AsmErrorTop));
+        console.line(text(Text::AsmErrorIn, {sourcePath}));
+        console.line(text(Text::AsmErrorAdvice));
         // One word; the end of input is no "no", and must not hang.
         std::string answer;
         console.in >> answer;
         if (answer != "no" && answer != "NO" && answer != "No" && answer != "nO")
-            throw Error{sourcePath + msg::didNotAssemble};
+            throw Error{text(Text::DidNotAssemble, {sourcePath})};
     }
 }

@@ -1,4 +1,4 @@
-#include "maincode/sprite_table.h"
+#include "rom/sprite_table.h"
 
 #include <algorithm>
 

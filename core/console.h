@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <iosfwd>
-#include <string>
 #include <string_view>
 
 // The console the run talks through: user input and progress output.
@@ -17,7 +15,3 @@ struct Console {
     // Writes text without a line end and flushes (prompts, partial lines).
     void write(std::string_view text) const;
 };
-
-// Every number shown to the user: lowercase hexadecimal, no prefix, no
-// leading zeros. Negative values show as their 32-bit two's complement.
-std::string hex(std::int64_t value);

@@ -1,4 +1,4 @@
-#include "sprites/token_reader.h"
+#include "formats/token_reader.h"
 
 #include <istream>
 

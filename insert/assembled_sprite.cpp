@@ -1,9 +1,10 @@
-#include "app/error.h"
-#include "app/inserter.h"
-#include "app/messages.h"
+#include "core/error.h"
+#include "core/messages.h"
+#include "core/text.h"
+#include "insert/assembler_run.h"
+#include "insert/inserter.h"
+#include "insert/sprite_entry.h"
 #include "rom/tagged_block.h"
-#include "sprites/assembler_run.h"
-#include "sprites/sprite_entry.h"
 
 #include <algorithm>
 #include <array>
@@ -22,48 +23,44 @@ std::int32_t routineOffset(std::span<const std::uint8_t> code,
     return static_cast<std::int32_t>(found - code.begin()) + 4;
 }
 
-} // namespace
-
-// Adds the CPU address of code offset `offset` (the payload starts 11 bytes
-// into the block) to the 16-bit value preset at entry[at].
-void addPointer(SpriteTableEntry& entry, std::size_t at, const RomLocation& location,
+// Points a routine pointer of the entry at code offset `offset` of the block
+// at `location`, by moving the $8000-based value preset there.
+void setPointer(SpriteTableEntry& entry, std::size_t at, const RomLocation& location,
                 std::int32_t offset) {
+    entry[at + 1] = 0x80;
+    entry[at + 2] = static_cast<std::uint8_t>(location.bank & 0xFF);
     const std::int32_t value = entry[at] | entry[at + 1] << 8;
-    const std::int32_t sum = (value + location.address + offset - 0x7FF5) & 0xFFFF;
-    entry[at] = static_cast<std::uint8_t>(sum & 0xFF);
-    entry[at + 1] = static_cast<std::uint8_t>(sum >> 8);
+    const std::int32_t moved = movedAddress(value + offset, location);
+    entry[at] = static_cast<std::uint8_t>(moved & 0xFF);
+    entry[at + 1] = static_cast<std::uint8_t>(moved >> 8);
 }
 
+} // namespace
+
 void insertAssembledSprite(Inserter& inserter, SpriteEntry& sprite) {
-    sprite.entry[kExtraBytes] = sprite.nextByte();
-    sprite.entry[kExtraBytes + 1] = sprite.nextByte();
-    const std::string sourcePath = sprite.folder + sprite.nextWord();
+    sprite.entry[kExtraBytes] = sprite.config.nextByte();
+    sprite.entry[kExtraBytes + 1] = sprite.config.nextByte();
+    const std::string sourcePath = sprite.folder + sprite.config.nextWord();
 
     const auto source = readSpriteSource(sourcePath);
     const std::int32_t size = assembleFirstPass(inserter.console, source);
     const RomLocation location = inserter.findFreeSpace(size);
-    printLocation(inserter.console.out, location);
-    inserter.console.line();
+    inserter.console.line(locationText(location));
     const auto code = assembleSecondPass(inserter.console, source, location.bank,
                                          payloadAddress(location, 0), size);
     checkAssemblerErrors(inserter.console, sourcePath);
 
     const std::int32_t init = routineOffset(code, kInitMarker);
     if (init < 0)
-        throw Error{msg::markerMissing("INIT", sourcePath)};
+        throw Error{text(Text::MarkerMissing, {"INIT", sourcePath})};
     const std::int32_t main = routineOffset(code, kMainMarker);
     if (main < 0)
-        throw Error{msg::markerMissing("MAIN", sourcePath)};
-    inserter.console.line(msg::routineOffset("init", init));
-    inserter.console.line(msg::routineOffset("main", main));
+        throw Error{text(Text::MarkerMissing, {"MAIN", sourcePath})};
+    inserter.console.line(text(Text::RoutineOffset, {"init", hex(init)}));
+    inserter.console.line(text(Text::RoutineOffset, {"main", hex(main)}));
 
-    const auto bank = static_cast<std::uint8_t>(location.bank & 0xFF);
-    sprite.entry[kInitPointer + 1] = 0x80;
-    sprite.entry[kInitPointer + 2] = bank;
-    addPointer(sprite.entry, kInitPointer, location, init);
-    sprite.entry[kMainPointer + 1] = 0x80;
-    sprite.entry[kMainPointer + 2] = bank;
-    addPointer(sprite.entry, kMainPointer, location, main);
+    setPointer(sprite.entry, kInitPointer, location, init);
+    setPointer(sprite.entry, kMainPointer, location, main);
 
     inserter.writeAt(sprite.entryOffset, sprite.entry);
     inserter.writeTaggedBlock(location.fileOffset, code);

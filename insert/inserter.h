@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/console.h"
+#include "core/console.h"
 #include "rom/free_space.h"
 #include "rom/rom_image.h"
 #include "rom/rom_location.h"
@@ -16,18 +16,21 @@ class Inserter {
     Inserter(RomImage& romImage, std::istream& list, const Console& io)
         : rom(romImage), spriteList(list), console(io) {}
 
-    // Phase 1 (rom/cleanup.cpp): restore the game-sprite hook sites and wipe
+    // Phase 1 (cleanup.cpp): restore the game-sprite hook sites and wipe
     // every block an earlier run inserted.
     void cleanPreviousRuns();
-    // Phase 2 (maincode/main_code.cpp): main code, sprite table, hooks.
+    // Phase 2 (main_code.cpp): main code, sprite table, hooks.
     void installMainCode();
-    // Phase 3 (sprites/sprite_list.cpp): every entry of the sprite list.
+    // Phase 3 (sprite_list.cpp): every entry of the sprite list, each by its
+    // type: assembled_sprite.cpp (types 1 and 3), game_sprite.cpp (type FF).
     void insertSprites();
 
-    // rom/free_space.cpp: first place in the expanded banks where a block with
-    // a payload of payloadLength bytes fits.
-    RomLocation findFreeSpace(std::int64_t payloadLength);
-    // rom/tagged_block.cpp: writes header and payload, reports the size.
+    // First place in the expanded banks where a block with a payload of
+    // payloadLength bytes fits.
+    RomLocation findFreeSpace(std::int64_t payloadLength) {
+        return freeSpace_.findFreeSpace(rom, payloadLength);
+    }
+    // Writes header and payload, reports the size.
     void writeTaggedBlock(std::int32_t fileOffset, std::span<const std::uint8_t> payload);
     void writeAt(std::int32_t fileOffset, std::span<const std::uint8_t> bytes) {
         rom.writeAt(fileOffset, bytes);

@@ -13,7 +13,7 @@ struct Console;
 // folder, the code comes back in tmpasm.bin, problems in TMPASM.ERR.
 
 // "org $BBAAAA" and CR LF, upper-case digits.
-std::array<std::uint8_t, 13> orgLine(std::int32_t bank, std::int32_t address);
+std::string orgLine(std::int32_t bank, std::int32_t address);
 
 std::vector<std::uint8_t> readSpriteSource(const std::string& sourcePath);
 // Assembles at $00:8000 to learn the size of the code.

@@ -10,9 +10,9 @@
 // assembler gives there. Anything else that changes with the origin (a bank
 // byte, a low or high byte alone) cannot be moved and stops the run.
 #include "asm/assembler.h"
+#include "core/text.h"
 
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -115,16 +115,6 @@ std::vector<std::uint32_t> findRelocations(const trasm::Result& built, const tra
     return relocations;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // The label a listing line defines: a name at column 0, or any name
 // followed by a colon.
 std::string_view labelOf(std::string_view text) {
@@ -144,7 +134,7 @@ std::array<std::uint32_t, 11> findHooks(const trasm::Result& built) {
     for (std::size_t h = 0; h < kHookLabels.size(); ++h) {
         std::optional<std::uint32_t> found;
         for (const trasm::ListingEntry& entry : built.listing) {
-            if (entry.hasAddress && sameName(labelOf(entry.text), kHookLabels[h])) {
+            if (entry.hasAddress && equalsIgnoringCase(labelOf(entry.text), kHookLabels[h])) {
                 found = entry.address - kBuiltAt;
                 break;
             }

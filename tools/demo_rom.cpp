@@ -9,6 +9,8 @@
 // hex dump shows at a glance where the inserter patched the game's code.
 // SIZE counts the banks after the header: bytes, or a number with K or M
 // (KiB, MiB); 1M by default, 17 banks (544K) at least, 4M at most.
+#include "rom/rom_location.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -20,9 +22,7 @@
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 512;
-constexpr std::size_t kBankSize = 0x8000;
-constexpr std::size_t kGameBanks = 16;
+constexpr std::size_t kGameBanks = kFirstExpandedBank;
 constexpr std::size_t kMinSize = (kGameBanks + 1) * kBankSize;
 constexpr std::size_t kMaxSize = 128 * kBankSize;
 constexpr std::size_t kRowSize = 16;

@@ -1,0 +1,127 @@
+#include "core/messages.h"
+
+#include "core/version.h"
+
+#include <array>
+#include <cstddef>
+
+namespace {
+
+struct Entry {
+    Text id;
+    std::string_view text;
+};
+
+constexpr Entry kTexts[] = {
+    {Text::Banner, "Vesmark v{}, by Brelcan\n"
+                   "ATTENTION: If you don't know what to do at this screen, read the readme.\n"
+                   "If you get an error when running the program, read the readme for tips.\n"
+                   "Keep in mind that sprites will not appear correctly in Lunar Magic."},
+    {Text::RomPrompt, "enter rom filename: "},
+    {Text::ListPrompt, "enter sprite list filename: "},
+    {Text::RomOpenFailed, "Error: couldn't open ROM {}"},
+    {Text::ListOpenFailed, "Error: couldn't open sprite list {}"},
+    {Text::EndOfInput, "no file name given: the console input has ended"},
+    {Text::ErrorTop, "************ERROR************"},
+    {Text::ErrorBottom, "*****************************"},
+    {Text::Success, "Sprites inserted successfully"},
+    {Text::Unexpected, "unexpected failure: {}"},
+    // POSIX shells have no "pause"; this one waits for Enter.
+    {Text::PausePrompt, "Press Enter to continue . . . "},
+
+    {Text::NotExpanded, "Your ROM must be expanded"},
+    {Text::NoHeader,
+     "Your ROM has no 512-byte header (its size is a whole number of 32 KiB banks).\n"
+     "Add the header before inserting sprites; nothing was written"},
+    {Text::RomReadFailed, "couldn't read ROM {}"},
+    {Text::RomWriteFailed, "couldn't write to ROM {}"},
+    {Text::RomWriteOutside, "couldn't write to ROM {} (outside the file)"},
+    {Text::TooLarge,
+     "Your file won't fit in a bank.  Be sure you do not have an org statement\nin the .asm file"},
+    {Text::NoFreeSpace, "Unable to find free space in yout ROM"},
+    {Text::Location, "PC: 0x{}  (SNES: {}:{})"},
+    {Text::Wrote, "wrote {} bytes"},
+
+    {Text::Cleaning, "cleaning up data from previous runs:"},
+    {Text::Deleted, "deleted {} bytes from PC 0x{}"},
+
+    {Text::MainCodeHeader, "\ninserting main code and table:"},
+    {Text::MainBinOpenFailed, "couldn't open .\\main.bin"},
+    {Text::MainOffOpenFailed, "couldn't open .\\main.off"},
+    {Text::TableStart, "sprite table start PC 0x{}"},
+    {Text::Relocations, "reloc offsets:{}"},
+    {Text::MainOffTooShort,
+     ".\\main.off must start with eleven hook offsets (hexadecimal numbers); it holds 0x{}"},
+    {Text::MainOffHookOutside,
+     ".\\main.off: hook offset 0x{} lies outside .\\main.bin, which holds 0x{} bytes"},
+    {Text::MainOffRelocationOutside,
+     ".\\main.off: relocation offset 0x{} does not name a whole 16-bit word inside "
+     ".\\main.bin, which holds 0x{} bytes"},
+
+    {Text::ListInvalid, "sprite list contains invalid data"},
+    {Text::NumberTooLarge,
+     "Custom sprite numbers E0-FF are undefined.  Please check your sprite list.\n"
+     "See the readme for more information"},
+    {Text::NumberNegative,
+     "Custom sprite numbers below 00 are undefined.  Please check your sprite list.\n"
+     "See the readme for more information"},
+    {Text::InsertingSprite, "\ninserting sprite: {}"},
+    {Text::CfgOpenFailed, "couldn't open cfg file {}"},
+    {Text::CfgInvalid, "{} contains invalid data"},
+    {Text::InvalidType, "Invalid type number in {}"},
+
+    {Text::AsmOpenFailed, "couldn't open asm file {}"},
+    {Text::RunningAssembler, "running TRASM.EXE"},
+    {Text::CreateFirst, "couldn't create .\\tmpasm.asm"},
+    {Text::CreateSecond, "couldn't create .\\tmpasm.asm on second pass"},
+    {Text::BinFirst, "Couldn't open .\\tmpasm.bin.  Make sure TRASM.EXE is in the same directory\n"
+                     "and that it can run on your system."},
+    {Text::BinSecond, "couldn't open .\\tmpasm.bin on second pass"},
+    {Text::SizeChanged, "second pass yielded a different file size.  wtf, mate??"},
+    {Text::AsmErrorTop, "\n*****************************"},
+    {Text::AsmErrorIn, "Error detected in assembling {}"},
+    {Text::AsmErrorAdvice, "It is recommended that you abort Vesmark at this time.\n"
+                           "Do not continue unless you are absolutely sure of what you are doing.\n"
+                           "Trying to continue will probably corrupt you ROM!\n"
+                           "Do you want to take my advice and quit? (Type yes or no)"},
+    {Text::DidNotAssemble, "{} didn't assemble correctly."},
+    {Text::RoutineOffset, "{} offset: {}"},
+    {Text::MarkerMissing, "dcb \"{}\" not found in {}"},
+
+    {Text::Poison, "poison mushroom to replace sprite {}"},
+    {Text::OpenFailed, "couldn't open {}"},
+    {Text::GameSpriteOutOfRange,
+     "{}: game sprite number 0x{} is out of range (the game has sprites 0 to c8)"},
+    {Text::OutsideReplacement, "{}: {} 0x{} lies outside {}, which holds 0x{} bytes"},
+};
+
+// The table is in the enum's order, so a text is found by its index.
+constexpr bool inEnumOrder() {
+    for (std::size_t i = 0; i < std::size(kTexts); ++i) {
+        if (static_cast<std::size_t>(kTexts[i].id) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(inEnumOrder(), "kTexts must list every Text in the enum's order");
+static_assert(std::size(kTexts) == static_cast<std::size_t>(Text::OutsideReplacement) + 1,
+              "every Text needs an entry in kTexts");
+
+} // namespace
+
+std::string text(Text id, std::initializer_list<std::string_view> args) {
+    const std::string_view pattern = kTexts[static_cast<std::size_t>(id)].text;
+    std::string result;
+    result.reserve(pattern.size() + 16);
+    auto arg = args.begin();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{' && i + 1 < pattern.size() && pattern[i + 1] == '}') {
+            if (arg != args.end())
+                result += *arg++;
+            ++i;
+            continue;
+        }
+        result += pattern[i];
+    }
+    return result;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// Every text the inserter shows, declared once by name. Code raises a text
+// by its name; "{}" in a text stands for the next argument.
+//
+// The misspellings in some texts ("yout ROM", "corrupt you ROM") are kept on
+// purpose: users and their scripts know these texts word for word.
+enum class Text : std::uint8_t {
+    // the run
+    Banner,
+    RomPrompt,
+    ListPrompt,
+    RomOpenFailed,
+    ListOpenFailed,
+    EndOfInput,
+    ErrorTop,
+    ErrorBottom,
+    Success,
+    Unexpected,
+    PausePrompt,
+    // the ROM image and its blocks
+    NotExpanded,
+    NoHeader,
+    RomReadFailed,
+    RomWriteFailed,
+    RomWriteOutside,
+    TooLarge,
+    NoFreeSpace,
+    Location,
+    Wrote,
+    // clean-up
+    Cleaning,
+    Deleted,
+    // main code
+    MainCodeHeader,
+    MainBinOpenFailed,
+    MainOffOpenFailed,
+    TableStart,
+    Relocations,
+    MainOffTooShort,
+    MainOffHookOutside,
+    MainOffRelocationOutside,
+    // sprite list and configuration files
+    ListInvalid,
+    NumberTooLarge,
+    NumberNegative,
+    InsertingSprite,
+    CfgOpenFailed,
+    CfgInvalid,
+    InvalidType,
+    // assembled sprites and the assembler run
+    AsmOpenFailed,
+    RunningAssembler,
+    CreateFirst,
+    CreateSecond,
+    BinFirst,
+    BinSecond,
+    SizeChanged,
+    AsmErrorTop,
+    AsmErrorIn,
+    AsmErrorAdvice,
+    DidNotAssemble,
+    RoutineOffset,
+    MarkerMissing,
+    // replaced game sprites
+    Poison,
+    OpenFailed,
+    GameSpriteOutOfRange,
+    OutsideReplacement,
+};
+
+// The text with each "{}" replaced by the next argument.
+std::string text(Text id, std::initializer_list<std::string_view> args = {});

@@ -1,0 +1,37 @@
+#include "formats/sprite_list.h"
+
+#include "core/error.h"
+#include "core/messages.h"
+#include "formats/token_reader.h"
+
+#include <istream>
+
+std::optional<std::int32_t> readSpriteNumber(std::istream& list) {
+    const auto number = readHexNumber(list);
+    if (!number) {
+        if (list.eof())
+            return std::nullopt;
+        throw Error{text(Text::ListInvalid)};
+    }
+    if (*number >= 0xE0)
+        throw Error{text(Text::NumberTooLarge)};
+    // A negative number would index before the table.
+    if (*number < 0)
+        throw Error{text(Text::NumberNegative)};
+    return number;
+}
+
+std::string readConfigName(std::istream& list) {
+    auto name = readWord(list);
+    if (!name)
+        throw Error{text(Text::ListInvalid)};
+    return std::move(*name);
+}
+
+std::string folderFor(std::int32_t number) {
+    if (number < 0xC0)
+        return ".\\sprites\\";
+    if (number < 0xD0)
+        return ".\\shooters\\";
+    return ".\\generators\\";
+}

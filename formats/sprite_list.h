@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+// The sprite list: pairs of a custom sprite number (hexadecimal, 00-DF) and
+// the name of its configuration file, separated by any white space.
+
+// The next entry's number; nullopt at the end of the list. Throws for a
+// token that is no number and for numbers outside 00-DF.
+std::optional<std::int32_t> readSpriteNumber(std::istream& list);
+// The configuration file name that follows a number.
+std::string readConfigName(std::istream& list);
+
+// The folder of a custom sprite's files: ".\sprites\" for 00-BF,
+// ".\shooters\" for C0-CF, ".\generators\" for D0-DF.
+std::string folderFor(std::int32_t number);

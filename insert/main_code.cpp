@@ -1,0 +1,73 @@
+#include "core/error.h"
+#include "core/messages.h"
+#include "core/text.h"
+#include "formats/main_offsets.h"
+#include "game/places.h"
+#include "insert/inserter.h"
+#include "platform/path.h"
+#include "rom/sprite_table.h"
+#include "rom/tagged_block.h"
+
+#include <fstream>
+#include <vector>
+
+namespace {
+
+// The main code is built for $8000; a listed word moves with it.
+void relocate(std::span<std::uint8_t> code, std::int32_t at, const RomLocation& block) {
+    const std::int32_t word = code[at] | code[at + 1] << 8;
+    const std::int32_t moved = movedAddress(word, block);
+    code[at] = static_cast<std::uint8_t>(moved & 0xFF);
+    code[at + 1] = static_cast<std::uint8_t>(moved >> 8);
+}
+
+// A long jump (JSL or JML) to main-code offset h, plus a NOP on 5-byte sites.
+void writeHook(Inserter& inserter, const game::HookSite& site, std::int32_t h) {
+    const auto jump = longJumpInto(site.jml ? 0x5C : 0x22, inserter.mainCodeLocation, h);
+    std::vector<std::uint8_t> bytes(jump.begin(), jump.end());
+    if (site.length == 5)
+        bytes.push_back(0xEA);
+    inserter.writeAt(fileOffsetOf(site.at), bytes);
+}
+
+} // namespace
+
+void Inserter::installMainCode() {
+    console.line(text(Text::MainCodeHeader));
+    std::ifstream mainBin(platform::nativePath(".\\main.bin"), std::ios::binary);
+    if (!mainBin.is_open())
+        throw Error{text(Text::MainBinOpenFailed)};
+    mainBin.seekg(0, std::ios::end);
+    const std::int64_t mainSize = mainBin.tellg();
+
+    mainCodeLocation = findFreeSpace(mainSize + kSpriteTableSize);
+    const auto codeSize = static_cast<std::int32_t>(mainSize);
+    console.line(locationText(mainCodeLocation));
+    spriteTableOffset = mainCodeLocation.fileOffset + kBlockHeaderSize + codeSize;
+    console.line(text(Text::TableStart, {hex(spriteTableOffset)}));
+
+    std::ifstream mainOff(platform::nativePath(".\\main.off"));
+    if (!mainOff.is_open())
+        throw Error{text(Text::MainOffOpenFailed)};
+    const MainOffsets offsets = readMainOffsets(mainOff, game::kMainCodeHooks.size(), codeSize);
+
+    std::vector<std::uint8_t> payload(static_cast<std::size_t>(codeSize + kSpriteTableSize), 0xFF);
+    mainBin.seekg(0);
+    mainBin.read(reinterpret_cast<char*>(payload.data()), codeSize);
+    if (!mainBin)
+        throw Error{text(Text::MainBinOpenFailed)};
+    writeDefaultTable(std::span(payload).subspan(static_cast<std::size_t>(codeSize)));
+
+    for (std::size_t i = 0; i < game::kMainCodeHooks.size(); ++i)
+        writeHook(*this, game::kMainCodeHooks[i], offsets.hooks[i]);
+    for (const game::Patch& patch : game::kFixedPatches)
+        writeAt(fileOffsetOf(patch.at), patch.bytes);
+
+    std::string listed;
+    for (const std::int32_t r : offsets.relocations) {
+        listed += " " + hex(r);
+        relocate(payload, r, mainCodeLocation);
+    }
+    console.line(text(Text::Relocations, {listed}));
+    writeTaggedBlock(mainCodeLocation.fileOffset, payload);
+}

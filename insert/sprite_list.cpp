@@ -1,0 +1,45 @@
+#include "formats/sprite_list.h"
+#include "core/error.h"
+#include "core/messages.h"
+#include "core/text.h"
+#include "insert/inserter.h"
+#include "insert/sprite_entry.h"
+#include "platform/path.h"
+
+#include <fstream>
+
+void Inserter::insertSprites() {
+    while (const auto number = readSpriteNumber(spriteList)) {
+        const std::string folder = folderFor(*number);
+        console.line(text(Text::InsertingSprite, {hex(*number)}));
+
+        const std::string configPath = folder + readConfigName(spriteList);
+        std::ifstream config(platform::nativePath(configPath));
+        if (!config.is_open())
+            throw Error{text(Text::CfgOpenFailed, {configPath})};
+        console.line(configPath);
+
+        SpriteEntry sprite{*number,
+                           folder,
+                           ConfigReader(config, configPath),
+                           {},
+                           entryOffset(spriteTableOffset, *number)};
+        // All eight are read before the type is looked at.
+        for (std::size_t k = 0; k < 8; ++k)
+            sprite.entry[k] = sprite.config.nextByte();
+        switch (sprite.entry[0]) {
+        case 0x00:
+            writeAt(sprite.entryOffset, std::span(sprite.entry).first(8));
+            break;
+        case 0x01:
+        case 0x03:
+            insertAssembledSprite(*this, sprite);
+            break;
+        case 0xFF:
+            replaceGameSprite(*this, sprite);
+            break;
+        default:
+            throw Error{text(Text::InvalidType, {configPath})};
+        }
+    }
+}
