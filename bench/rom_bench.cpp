@@ -1,7 +1,7 @@
 // How much of the ROM a run reads, and how long the ROM work takes: the
 // clean-up of earlier blocks and 200 searches with a block written after
-// each, on a 4 MiB image whose banks are nearly full. Compared with one plain
-// read of the file.
+// each, on a 4 MiB image whose banks are nearly full, with and without a
+// copier header. Compared with one plain read of the file.
 
 #include "core/console.h"
 #include "insert/inserter.h"
@@ -39,12 +39,12 @@ Bytes block(std::size_t payload, std::mt19937& random) {
 
 // Every expanded bank full of data but for one small zero gap; every fourth
 // also holds a block an earlier run left, for the clean-up to wipe.
-Bytes nearlyFullRom(std::mt19937& random) {
-    Bytes rom(512 + kBanks * kBank);
-    for (std::size_t i = 512; i < rom.size(); ++i)
+Bytes nearlyFullRom(std::mt19937& random, std::size_t header) {
+    Bytes rom(header + kBanks * kBank);
+    for (std::size_t i = header; i < rom.size(); ++i)
         rom[i] = static_cast<std::uint8_t>(0x80 + random() % 0x80);
     for (int bank = 16; bank < kBanks; ++bank) {
-        const std::size_t start = 512 + bank * kBank;
+        const std::size_t start = header + bank * kBank;
         const std::size_t gap = 64 + random() % 2048;
         const std::size_t at = random() % (kBank - gap);
         std::fill_n(rom.begin() + static_cast<std::ptrdiff_t>(start + at), gap, 0);
@@ -58,12 +58,10 @@ Bytes nearlyFullRom(std::mt19937& random) {
     return rom;
 }
 
-} // namespace
-
-int main() {
+int measure(std::size_t header) {
     std::mt19937 random(42);
     const auto path = std::filesystem::temp_directory_path() / "vesmark-rom-bench.smc";
-    const Bytes image = nearlyFullRom(random);
+    const Bytes image = nearlyFullRom(random, header);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()),
                static_cast<std::streamsize>(image.size()));
@@ -105,7 +103,8 @@ int main() {
     std::filesystem::remove(path);
 
     const double size = static_cast<double>(image.size());
-    std::printf("ROM: %zu bytes, %d banks\n", image.size(), kBanks);
+    std::printf("ROM: %zu bytes, %d banks, %s\n", image.size(), kBanks,
+                header ? "with a copier header" : "without a header");
     std::printf("plain read of the file:        %8.2f ms\n", plainMs);
     std::printf("cleanPreviousRuns:             %8.2f ms, %10llu bytes read\n", cleanupMs,
                 static_cast<unsigned long long>(cleanupRead));
@@ -116,5 +115,16 @@ int main() {
     std::printf("re-reading banks per search would read %llu bytes (%.1f x the file size)\n",
                 static_cast<unsigned long long>(rereadDesign + cleanupRead),
                 static_cast<double>(rereadDesign + cleanupRead) / size);
+    return 0;
+}
+
+} // namespace
+
+int main() {
+    for (const std::size_t header : {512, 0}) {
+        if (const int status = measure(header); status != 0)
+            return status;
+        std::printf("\n");
+    }
     return 0;
 }

@@ -30,9 +30,10 @@ constexpr Entry kTexts[] = {
     {Text::PausePrompt, "Press Enter to continue . . . "},
 
     {Text::NotExpanded, "Your ROM must be expanded"},
-    {Text::NoHeader,
-     "Your ROM has no 512-byte header (its size is a whole number of 32 KiB banks).\n"
-     "Add the header before inserting sprites; nothing was written"},
+    {Text::RomTooLarge,
+     "Your ROM holds 0x{} bytes, more than 128 banks of 32 KiB (4 MiB) behind its header.\n"
+     "Such images use another memory map, in which the addresses Vesmark writes would lead\n"
+     "elsewhere; nothing was written"},
     {Text::RomReadFailed, "couldn't read ROM {}"},
     {Text::RomWriteFailed, "couldn't write to ROM {}"},
     {Text::RomWriteOutside, "couldn't write to ROM {} (outside the file)"},

@@ -25,7 +25,7 @@ enum class Text : std::uint8_t {
     PausePrompt,
     // the ROM image and its blocks
     NotExpanded,
-    NoHeader,
+    RomTooLarge,
     RomReadFailed,
     RomWriteFailed,
     RomWriteOutside,

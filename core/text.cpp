@@ -5,7 +5,8 @@
 
 std::string hex(std::int64_t value) {
     char digits[16];
-    const auto bits = static_cast<std::uint32_t>(value);
+    const auto bits = value < 0 ? std::uint64_t{static_cast<std::uint32_t>(value)}
+                                : static_cast<std::uint64_t>(value);
     const auto result = std::to_chars(digits, digits + sizeof digits, bits, 16);
     return std::string(digits, result.ptr);
 }

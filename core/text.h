@@ -7,7 +7,8 @@
 // Text helpers shared by every program of the project.
 
 // Every number shown to the user: lowercase hexadecimal, no prefix, no
-// leading zeros. Negative values show as their 32-bit two's complement.
+// leading zeros. Negative values show as their 32-bit two's complement
+// (all of the inserter's numbers are 32-bit).
 std::string hex(std::int64_t value);
 
 // Upper-case hexadecimal, zero-padded to `digits` (the form assembly sources

@@ -21,7 +21,7 @@ void writeHook(Inserter& inserter, SpriteEntry& sprite, CpuAddress site,
     if (x < 0 || x >= fileLength)
         throw Error{text(Text::OutsideReplacement,
                          {sprite.config.path(), "hook offset", hex(x), path, hex(fileLength)})};
-    inserter.writeAt(fileOffsetOf(site),
+    inserter.writeAt(inserter.fileOffsetOf(site),
                      longJumpInto(static_cast<std::uint8_t>(opcode & 0xFF), location, x));
 }
 
@@ -33,16 +33,16 @@ void replaceGameSprite(Inserter& inserter, SpriteEntry& sprite) {
     if (b >= game::kGameSpriteCount)
         throw Error{text(Text::GameSpriteOutOfRange, {sprite.config.path(), hex(b)})};
     inserter.console.line(text(Text::Poison, {hex(b)}));
-    const std::int32_t properties = fileOffsetOf(game::kPropertyTables);
+    const std::int32_t properties = inserter.fileOffsetOf(game::kPropertyTables);
     for (std::int32_t t = 0; t < game::kPropertyTableCount; ++t)
         inserter.writeAt(properties + t * game::kGameSpriteCount + b,
                          std::span(sprite.entry).subspan(2 + static_cast<std::size_t>(t), 1));
 
     for (std::size_t k = 8; k < 12; ++k)
         sprite.entry[k] = sprite.config.nextByte();
-    inserter.writeAt(fileOffsetOf(game::kFirstWordTable) + 2 * b,
+    inserter.writeAt(inserter.fileOffsetOf(game::kFirstWordTable) + 2 * b,
                      std::span(sprite.entry).subspan(8, 2));
-    inserter.writeAt(fileOffsetOf(game::kSecondWordTable) + 2 * b,
+    inserter.writeAt(inserter.fileOffsetOf(game::kSecondWordTable) + 2 * b,
                      std::span(sprite.entry).subspan(10, 2));
 
     const std::string path = sprite.folder + sprite.config.nextWord();

@@ -32,6 +32,8 @@ class Inserter {
     }
     // Writes header and payload, reports the size.
     void writeTaggedBlock(std::int32_t fileOffset, std::span<const std::uint8_t> payload);
+    // The file offset of a fixed place of the game in this image.
+    std::int32_t fileOffsetOf(CpuAddress at) const { return rom.layout().fileOffsetOf(at); }
     void writeAt(std::int32_t fileOffset, std::span<const std::uint8_t> bytes) {
         rom.writeAt(fileOffset, bytes);
     }

@@ -27,7 +27,7 @@ void writeHook(Inserter& inserter, const game::HookSite& site, std::int32_t h) {
     std::vector<std::uint8_t> bytes(jump.begin(), jump.end());
     if (site.length == 5)
         bytes.push_back(0xEA);
-    inserter.writeAt(fileOffsetOf(site.at), bytes);
+    inserter.writeAt(inserter.fileOffsetOf(site.at), bytes);
 }
 
 } // namespace

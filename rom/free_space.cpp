@@ -63,7 +63,8 @@ template <typename Visit> void forEachRun(const std::vector<bool>& free, Visit v
 } // namespace
 
 FreeSpaceIndex::Fit FreeSpaceIndex::firstFit(RomImage& rom, std::int32_t need) {
-    const std::int32_t count = rom.bankCount();
+    // Blocks never go into the banks the CPU sees as work RAM.
+    const std::int32_t count = std::min(rom.bankCount(), kFirstWorkRamBank);
     banks_.resize(static_cast<std::size_t>(std::max(count - kFirstExpandedBank, 0)));
     for (std::int32_t bank = kFirstExpandedBank; bank < count; ++bank) {
         // Versions only grow, so the sum changes whenever any of the four does.
@@ -96,5 +97,6 @@ RomLocation FreeSpaceIndex::findFreeSpace(RomImage& rom, std::int64_t payloadLen
     const auto fit = firstFit(rom, static_cast<std::int32_t>(need));
     if (fit.bank < 0)
         throw Error{text(Text::NoFreeSpace)};
-    return RomLocation::atFileOffset(bankStart(fit.bank) + fit.offset);
+    const RomLayout& layout = rom.layout();
+    return layout.locationAt(layout.bankStart(fit.bank) + fit.offset);
 }

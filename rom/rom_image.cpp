@@ -2,16 +2,43 @@
 
 #include "core/error.h"
 #include "core/messages.h"
+#include "core/text.h"
 #include "platform/path.h"
 #include "rom/rom_location.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace {
 
-std::int32_t bankOf(std::int64_t fileOffset) {
-    return static_cast<std::int32_t>((fileOffset - kHeaderSize) / kBankSize);
+// The game's internal header at CPU $00:FFC0 holds a checksum complement at
+// $00:FFDC and the checksum at $00:FFDE, which add up to 0xFFFF.
+constexpr std::int32_t kChecksumComplement = 0x7FDC;
+
+bool checksumsAgree(std::fstream& file, std::int32_t headerSize, std::uint64_t& bytesRead) {
+    std::array<unsigned char, 4> bytes{};
+    file.seekg(headerSize + kChecksumComplement);
+    file.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
+    const bool complete = file.gcount() == static_cast<std::streamsize>(bytes.size());
+    file.clear();
+    bytesRead += static_cast<std::uint64_t>(file.gcount());
+    const int complement = bytes[0] | bytes[1] << 8;
+    const int checksum = bytes[2] | bytes[3] << 8;
+    return complete && complement + checksum == 0xFFFF;
+}
+
+// Whole banks mean no copier header, 512 bytes more mean one. A trailing
+// partial bank leaves both possible: the reading under which the game's own
+// header is sound wins; when neither or both are, the header is assumed.
+std::int32_t detectHeaderSize(std::fstream& file, std::int64_t size, std::uint64_t& bytesRead) {
+    if (size % kBankSize == 0)
+        return 0;
+    if (size % kBankSize == kCopierHeaderSize)
+        return kCopierHeaderSize;
+    const bool withHeader = checksumsAgree(file, kCopierHeaderSize, bytesRead);
+    const bool without = checksumsAgree(file, 0, bytesRead);
+    return without && !withHeader ? 0 : kCopierHeaderSize;
 }
 
 } // namespace
@@ -25,13 +52,12 @@ std::optional<RomImage> RomImage::open(const std::string& shownName) {
     const std::streamoff end = file->tellg();
     if (!*file || end < 0)
         throw Error{text(Text::RomReadFailed, {shownName})};
-    // Offsets are 32-bit throughout; SNES images are a few MiB at most.
-    const auto size = static_cast<std::int32_t>(
-        std::min<std::streamoff>(end, std::numeric_limits<std::int32_t>::max()));
-    return RomImage(shownName, std::move(file), size);
+    RomImage rom(shownName, std::move(file), end);
+    rom.layout_.headerSize = detectHeaderSize(*rom.file_, end, rom.bytesRead_);
+    return rom;
 }
 
-RomImage::RomImage(std::string name, std::unique_ptr<std::fstream> file, std::int32_t size)
+RomImage::RomImage(std::string name, std::unique_ptr<std::fstream> file, std::int64_t size)
     : name_(std::move(name)), file_(std::move(file)), size_(size) {}
 
 RomImage::RomImage(RomImage&&) noexcept = default;
@@ -39,7 +65,9 @@ RomImage& RomImage::operator=(RomImage&&) noexcept = default;
 RomImage::~RomImage() = default;
 
 std::int32_t RomImage::bankCount() const {
-    return (size_ - kHeaderSize) / kBankSize;
+    const std::int64_t banks = (size_ - layout_.headerSize) / kBankSize;
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(banks, -1, std::numeric_limits<std::int32_t>::max()));
 }
 
 void RomImage::requireExpanded() const {
@@ -47,11 +75,10 @@ void RomImage::requireExpanded() const {
         throw Error{text(Text::NotExpanded)};
 }
 
-void RomImage::requireHeader() const {
-    // A copier header makes the size 512 more than whole banks; without it,
-    // every fixed offset we patch would land 512 bytes off.
-    if (size_ % kBankSize == 0)
-        throw Error{text(Text::NoHeader)};
+void RomImage::requireSupportedSize() const {
+    requireExpanded();
+    if (bankCount() > kMaxBankCount)
+        throw Error{text(Text::RomTooLarge, {hex(size_)})};
 }
 
 void RomImage::loadExpandedArea() {
@@ -61,7 +88,7 @@ void RomImage::loadExpandedArea() {
     expanded_.assign(static_cast<std::size_t>(banks) * kBankSize, 0);
     versions_.assign(static_cast<std::size_t>(banks), 0);
     if (banks > 0) {
-        file_->seekg(bankStart(kFirstExpandedBank));
+        file_->seekg(layout_.bankStart(kFirstExpandedBank));
         file_->read(reinterpret_cast<char*>(expanded_.data()),
                     static_cast<std::streamsize>(expanded_.size()));
         if (!*file_)
@@ -101,13 +128,16 @@ void RomImage::writeAt(std::int32_t fileOffset, std::span<const std::uint8_t> by
 
     if (!loaded_ || bytes.empty())
         return;
-    const std::int64_t areaStart = bankStart(kFirstExpandedBank);
+    const std::int64_t areaStart = layout_.bankStart(kFirstExpandedBank);
     const std::int64_t from = std::max<std::int64_t>(fileOffset, areaStart);
     const std::int64_t to = std::min<std::int64_t>(end, areaStart + std::ssize(expanded_));
     if (from >= to)
         return;
     std::copy(bytes.begin() + (from - fileOffset), bytes.begin() + (to - fileOffset),
               expanded_.begin() + (from - areaStart));
+    const auto bankOf = [&](std::int64_t offset) {
+        return static_cast<std::int32_t>((offset - layout_.headerSize) / kBankSize);
+    };
     for (std::int32_t b = bankOf(from); b <= bankOf(to - 1); ++b)
         ++versions_[static_cast<std::size_t>(b - kFirstExpandedBank)];
 }

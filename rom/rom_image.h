@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rom/rom_location.h"
+
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -22,11 +24,15 @@ class RomImage {
     RomImage& operator=(RomImage&&) noexcept;
     ~RomImage();
 
+    // Where the banks lie in the file: behind a copier header or not.
+    const RomLayout& layout() const { return layout_; }
     // Whole 32 KiB banks after the header; a trailing partial bank does not count.
     std::int32_t bankCount() const;
-    // Throws unless the image has at least 17 banks behind a 512-byte header.
+    // Throws unless the image has at least 17 banks.
     void requireExpanded() const;
-    void requireHeader() const;
+    // Throws unless the image has 17 to 128 banks, the images whose banks
+    // the CPU sees at the bank byte this program writes.
+    void requireSupportedSize() const;
 
     // The bytes of expanded bank b (16 <= b < bankCount), as the file holds them.
     std::span<const std::uint8_t> bank(std::int32_t b);
@@ -44,12 +50,13 @@ class RomImage {
     std::uint64_t bytesRead() const { return bytesRead_; }
 
   private:
-    RomImage(std::string name, std::unique_ptr<std::fstream> file, std::int32_t size);
+    RomImage(std::string name, std::unique_ptr<std::fstream> file, std::int64_t size);
     void loadExpandedArea();
 
     std::string name_;
     std::unique_ptr<std::fstream> file_;
-    std::int32_t size_ = 0;
+    std::int64_t size_ = 0;
+    RomLayout layout_;
     bool loaded_ = false;
     std::vector<std::uint8_t> expanded_;
     std::vector<std::uint64_t> versions_;

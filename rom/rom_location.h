@@ -3,12 +3,18 @@
 #include <cstdint>
 #include <string>
 
-// ROM layout: a 512-byte copier header, then 32 KiB LoROM banks. Bank b is
-// seen by the CPU at b:8000-FFFF (no 0x80 is added to the bank byte).
-inline constexpr std::int32_t kHeaderSize = 512;
+// LoROM: 32 KiB banks, bank b seen by the CPU at b:8000-FFFF (no 0x80 is
+// added to the bank byte). Images may start with a 512-byte copier header.
+inline constexpr std::int32_t kCopierHeaderSize = 512;
 inline constexpr std::int32_t kBankSize = 0x8000;
 inline constexpr std::int32_t kBankAddress = 0x8000;
 inline constexpr std::int32_t kFirstExpandedBank = 16;
+// Larger images use another memory map, in which the bank byte written into
+// hooks and pointers no longer names the file's bank.
+inline constexpr std::int32_t kMaxBankCount = 128;
+// CPU banks $7E and $7F are work RAM: code in file banks 0x7E and 0x7F can
+// never be reached at the address the hooks and pointers would name.
+inline constexpr std::int32_t kFirstWorkRamBank = 0x7E;
 
 // A CPU address in the LoROM map: bank and 16-bit address (0x8000-0xFFFF).
 struct CpuAddress {
@@ -16,23 +22,32 @@ struct CpuAddress {
     std::int32_t address = 0;
 };
 
-inline constexpr std::int32_t bankStart(std::int32_t bank) {
-    return kHeaderSize + bank * kBankSize;
-}
-
-// The file offset at which the CPU sees `at`.
-inline constexpr std::int32_t fileOffsetOf(CpuAddress at) {
-    return bankStart(at.bank) + (at.address - kBankAddress);
-}
-
 // A place in the ROM: bank, 16-bit CPU address inside it, and file offset.
 struct RomLocation {
     std::int32_t bank = 0;
     std::int32_t address = 0;
     std::int32_t fileOffset = 0;
 
-    static RomLocation atFileOffset(std::int32_t fileOffset);
     friend bool operator==(const RomLocation&, const RomLocation&) = default;
+};
+
+// Where the banks of one image lie in its file: behind its copier header, if
+// it has one.
+struct RomLayout {
+    std::int32_t headerSize = kCopierHeaderSize;
+
+    constexpr std::int32_t bankStart(std::int32_t bank) const {
+        return headerSize + bank * kBankSize;
+    }
+    // The file offset at which the CPU sees `at`.
+    constexpr std::int32_t fileOffsetOf(CpuAddress at) const {
+        return bankStart(at.bank) + (at.address - kBankAddress);
+    }
+    // The place of a file offset inside the banks.
+    constexpr RomLocation locationAt(std::int32_t fileOffset) const {
+        const std::int32_t inBanks = fileOffset - headerSize;
+        return {inBanks / kBankSize, kBankAddress + inBanks % kBankSize, fileOffset};
+    }
 };
 
 // "PC: 0x<offset>  (SNES: <bank>:<address>)".

@@ -44,7 +44,7 @@ std::optional<std::size_t> parseSize(std::string_view text) {
 }
 
 std::vector<char> makeImage(std::size_t size) {
-    std::vector<char> image(kHeaderSize + size, 0);
+    std::vector<char> image(kCopierHeaderSize + size, 0);
     for (std::size_t bank = 0; bank < kGameBanks; ++bank) {
         for (std::size_t row = 0; row < kBankSize; row += kRowSize) {
             char text[kRowSize + 1];
@@ -52,7 +52,7 @@ std::vector<char> makeImage(std::size_t size) {
                           static_cast<unsigned>(0x8000 + row));
             std::copy(text, text + kRowSize,
                       image.begin() +
-                          static_cast<std::ptrdiff_t>(kHeaderSize + bank * kBankSize + row));
+                          static_cast<std::ptrdiff_t>(kCopierHeaderSize + bank * kBankSize + row));
         }
     }
     return image;

@@ -80,6 +80,8 @@ const std::vector<CleanupCase>& cleanupCases() {
          17,
          0x1000,
          {block(16, 0x100, 0x20), block(17, 0x100, 0x20, false)}},
+        // Nothing is placed in the work-RAM banks, but a block found there goes.
+        {"WorkRamBanksAreScanned", 128, 0, {block(0x7E, 0x100, 0x20), block(0x7F, 0, 0x20)}},
     };
     return cases;
 }

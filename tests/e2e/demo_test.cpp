@@ -5,6 +5,7 @@
 // scripts/demo.sh (each holds one run's output up to the pause).
 
 #include "inserter_fixture.h"
+#include "rom_fixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,49 @@ TEST(Demo, TwoRunsWithTheRealAssembler) {
     swap[0x1] = kGameSprite;
     swap[0xE] = kGameSprite;
     EXPECT_TRUE(sameBytes(taggedBlock(swap), at(rom, kSwapBlock, 11 + swap.size())));
+}
+
+// The printed file offsets of a headered run's output, each 0x200 lower.
+std::string withoutHeaderOffsets(const std::string& output) {
+    std::string result;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* prefix : {"PC: 0x", "from PC 0x", "table start PC 0x"}) {
+            const auto at = line.find(prefix);
+            if (at == std::string::npos)
+                continue;
+            const auto digits = at + std::string_view(prefix).size();
+            const auto end = line.find_first_not_of("0123456789abcdef", digits);
+            const auto value = std::stoul(line.substr(digits, end - digits), nullptr, 16);
+            line.replace(digits, end - digits, hexText(value - 0x200));
+            break;
+        }
+        result += line + "\n";
+    }
+    return result;
+}
+
+// The same list over a headerless copy of the demo image: the same console
+// text but for the printed file offsets, and the same bytes after the header.
+TEST(Demo, HeaderlessImageGetsTheSameBytes) {
+    Workdir headered;
+    copyDemo(headered);
+    headered.installRealAssembler();
+    Workdir headerless;
+    copyDemo(headerless);
+    headerless.installRealAssembler();
+    const Bytes original = headered.read("demo.smc");
+    headerless.write("demo.smc", Bytes(original.begin() + 512, original.end()));
+
+    for (const char* run : {"first run", "second run"}) {
+        SCOPED_TRACE(run);
+        const auto withHeader = headered.run({"demo.smc", "list.txt"});
+        const auto without = headerless.run({"demo.smc", "list.txt"});
+        EXPECT_EQ(without.status, 0) << without.errors;
+        EXPECT_EQ(without.output, withoutHeaderOffsets(withHeader.output));
+        const Bytes rom = headered.read("demo.smc");
+        EXPECT_TRUE(sameBytes(Bytes(rom.begin() + 512, rom.end()), headerless.read("demo.smc")));
+    }
 }
 
 } // namespace

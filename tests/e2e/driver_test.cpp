@@ -257,17 +257,28 @@ TEST(Failure, UnexpectedExceptionIsReportedInTheFrame) {
         GTEST_SKIP() << "the address-space limit is set through the runner, which Wine needs";
     if (std::system("command -v prlimit > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "prlimit is not installed";
+    // Every input is bounded by the ROM's size, so memory runs out only under
+    // a limit: the smallest one under which a 17-bank run goes through is too
+    // small for a 128-bank image, whose banks are kept in memory.
     Workdir dir;
-    // 1 GiB of banks, stored sparsely: loading it needs more than the limit.
-    const auto rom = dir.path() / "rom.smc";
-    std::ofstream(rom, std::ios::binary).write("", 0);
-    std::filesystem::resize_file(rom, 512 + std::uintmax_t{32768} * kBankBytes);
+    dir.write("small.smc", makeRom(17));
+    dir.write("rom.smc", makeRom(128));
     dir.write("list.txt", "");
     writeMainCode(dir, 1);
-
-    ::setenv("VESMARK_RUNNER", "prlimit --as=268435456", 1);
-    const auto result = dir.run({"rom.smc", "list.txt"});
-    ::unsetenv("VESMARK_RUNNER");
+    const auto runUnder = [&](int mebibytes, const char* name) {
+        ::setenv("VESMARK_RUNNER", ("prlimit --as=" + std::to_string(mebibytes * 1048576)).c_str(),
+                 1);
+        auto result = dir.run({name, "list.txt"});
+        ::unsetenv("VESMARK_RUNNER");
+        return result;
+    };
+    int low = 1, high = 256; // the small run fails at low and goes through at high
+    ASSERT_EQ(runUnder(high, "small.smc").status, 0);
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (runUnder(middle, "small.smc").status == 0 ? high : low) = middle;
+    }
+    const auto result = runUnder(high, "rom.smc");
     EXPECT_EQ(result.status, 1) << result.errors;
     EXPECT_EQ(result.output, bannerText() + kCleanupLine +
                                  errorFrame("unexpected failure: std::bad_alloc") + pauseText());

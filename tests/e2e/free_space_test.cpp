@@ -117,6 +117,9 @@ const std::vector<PlacementCase>& placementCases() {
          4108,
          bankOffset(16) + 0x3000,
          nullptr},
+        // CPU banks $7E and $7F are work RAM: code there could never run.
+        {"WorkRamBanksAreNeverUsed", 128, 0, fullBanks(16, 0x7D), 4108, 0, kNoFreeSpace},
+        {"LastBankBeforeWorkRam", 128, 0, fullBanks(16, 0x7C), 4108, bankOffset(0x7D), nullptr},
         {"TrailingPartialBankIsNotUsed", 17, 0x7000, fullBanks(16, 16), 4108, 0, kNoFreeSpace},
         {"AnotherToolsProtectedRange",
          17,

@@ -104,10 +104,18 @@ inline Bytes withRestoredSites(Bytes rom) {
     return rom;
 }
 
-inline Bytes expandedArea(const Bytes& rom) {
-    if (rom.size() < kAreaStart)
+inline Bytes expandedArea(const Bytes& rom, std::size_t header = 512) {
+    const std::size_t start = header + 16 * kBankBytes;
+    if (rom.size() < start)
         return {};
-    return Bytes(rom.begin() + static_cast<std::ptrdiff_t>(kAreaStart), rom.end());
+    return Bytes(rom.begin() + static_cast<std::ptrdiff_t>(start), rom.end());
+}
+
+// The expanded area of rom with `block` put at its start.
+inline Bytes expandedArea(const Bytes& rom, std::size_t header, const Bytes& block) {
+    Bytes area = expandedArea(rom, header);
+    std::copy(block.begin(), block.end(), area.begin());
+    return area;
 }
 
 inline std::string hexText(std::size_t value) {
@@ -121,8 +129,8 @@ inline std::string hexText(std::size_t value) {
 }
 
 // "PC: 0x80200  (SNES: 10:8000)" for a file offset in the expanded area.
-inline std::string locationText(std::size_t fileOffset) {
-    const std::size_t inBanks = fileOffset - 512;
+inline std::string locationText(std::size_t fileOffset, std::size_t header = 512) {
+    const std::size_t inBanks = fileOffset - header;
     return "PC: 0x" + hexText(fileOffset) + "  (SNES: " + hexText(inBanks / kBankBytes) + ":" +
            hexText(0x8000 + inBanks % kBankBytes) + ")";
 }
@@ -134,8 +142,8 @@ inline std::string deletedLine(std::size_t length, std::size_t fileOffset) {
 }
 
 // The main-code phase's lines for a main.bin of m bytes placed at fileOffset.
-inline std::string mainCodeLines(std::size_t fileOffset, std::size_t m) {
-    return "\ninserting main code and table:\n" + locationText(fileOffset) +
+inline std::string mainCodeLines(std::size_t fileOffset, std::size_t m, std::size_t header = 512) {
+    return "\ninserting main code and table:\n" + locationText(fileOffset, header) +
            "\nsprite table start PC 0x" + hexText(fileOffset + 11 + m) + "\nreloc offsets:\n" +
            "wrote " + hexText(m + 4096 + 11) + " bytes\n";
 }
