@@ -146,19 +146,21 @@ TEST(Demo, TwoRunsWithTheRealAssembler) {
 // The printed file offsets of a headered run's output, each 0x200 lower.
 std::string withoutHeaderOffsets(const std::string& output) {
     std::string result;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
+    for (std::size_t start = 0; start < output.size();) {
+        const std::size_t end = std::min(output.find('\n', start), output.size());
+        std::string line = output.substr(start, end - start);
+        start = end + 1;
         for (const char* prefix : {"PC: 0x", "from PC 0x", "table start PC 0x"}) {
             const auto at = line.find(prefix);
             if (at == std::string::npos)
                 continue;
             const auto digits = at + std::string_view(prefix).size();
-            const auto end = line.find_first_not_of("0123456789abcdef", digits);
-            const auto value = std::stoul(line.substr(digits, end - digits), nullptr, 16);
-            line.replace(digits, end - digits, hexText(value - 0x200));
+            const auto last = line.find_first_not_of("0123456789abcdef", digits);
+            const auto value = std::stoul(line.substr(digits, last - digits), nullptr, 16);
+            line.replace(digits, last - digits, hexText(value - 0x200));
             break;
         }
-        result += line + "\n";
+        result += line + (end < output.size() ? "\n" : "");
     }
     return result;
 }
