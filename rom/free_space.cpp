@@ -13,16 +13,16 @@ namespace {
 // The longest claim a tag can make: 8 tag bytes and 0xFFFF + 1 guarded bytes.
 constexpr std::int64_t kLongestClaim = 8 + 0xFFFF + 1;
 
-// One flag per byte of the bank: true where a block may go.
-std::vector<bool> freeBytes(RomImage& rom, std::int32_t bank) {
-    const auto area = rom.expandedArea();
-    const auto bytes = rom.bank(bank);
+} // namespace
+
+std::vector<bool> freeBytes(std::span<const std::uint8_t> area, std::int32_t index) {
+    const std::int64_t begin = std::int64_t{index} * kBankSize;
+    const std::int64_t end = begin + kBankSize;
+    const auto bytes = area.subspan(static_cast<std::size_t>(begin), kBankSize);
     std::vector<bool> free(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i)
         free[i] = bytes[i] == 0;
 
-    const std::int64_t begin = std::int64_t{bank - kFirstExpandedBank} * kBankSize;
-    const std::int64_t end = begin + kBankSize;
     // Only tags that begin before the bank's end matter; letting the search
     // run on to the end of the area would make a scan of all banks quadratic.
     const auto windowEnd =
@@ -43,6 +43,8 @@ std::vector<bool> freeBytes(RomImage& rom, std::int32_t bank) {
     }
     return free;
 }
+
+namespace {
 
 // Calls visit(start, length) for each maximal run of free bytes until it returns true.
 template <typename Visit> void forEachRun(const std::vector<bool>& free, Visit visit) {
@@ -73,7 +75,7 @@ FreeSpaceIndex::Fit FreeSpaceIndex::firstFit(RomImage& rom, std::int32_t need) {
         Entry& entry = banks_[static_cast<std::size_t>(bank - kFirstExpandedBank)];
         if (entry.stamp == stamp && entry.largestRun < need)
             continue;
-        const auto free = freeBytes(rom, bank);
+        const auto free = freeBytes(rom.expandedArea(), bank - kFirstExpandedBank);
         std::int32_t largest = 0;
         std::int32_t fit = -1;
         forEachRun(free, [&](std::int32_t start, std::int32_t length) {

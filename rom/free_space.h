@@ -3,9 +3,14 @@
 #include "rom/rom_location.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class RomImage;
+
+// One flag per byte of bank `index` of the expanded area (0 is bank 16):
+// true where a block may go.
+std::vector<bool> freeBytes(std::span<const std::uint8_t> area, std::int32_t index);
 
 // Free space is zero bytes that no tag claims: a block of ours counts over
 // its whole length (zero bytes at its end too), and the protection tags of

@@ -12,33 +12,16 @@
 
 namespace {
 
-// The game's internal header at CPU $00:FFC0 holds a checksum complement at
-// $00:FFDC and the checksum at $00:FFDE, which add up to 0xFFFF.
-constexpr std::int32_t kChecksumComplement = 0x7FDC;
-
+// Reads the game's checksum bytes for banks that start at headerSize; the
+// file may end before them.
 bool checksumsAgree(std::fstream& file, std::int32_t headerSize, std::uint64_t& bytesRead) {
-    std::array<unsigned char, 4> bytes{};
+    std::array<std::uint8_t, 4> bytes{};
     file.seekg(headerSize + kChecksumComplement);
     file.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
-    const bool complete = file.gcount() == static_cast<std::streamsize>(bytes.size());
+    const auto count = static_cast<std::size_t>(file.gcount());
     file.clear();
-    bytesRead += static_cast<std::uint64_t>(file.gcount());
-    const int complement = bytes[0] | bytes[1] << 8;
-    const int checksum = bytes[2] | bytes[3] << 8;
-    return complete && complement + checksum == 0xFFFF;
-}
-
-// Whole banks mean no copier header, 512 bytes more mean one. A trailing
-// partial bank leaves both possible: the reading under which the game's own
-// header is sound wins; when neither or both are, the header is assumed.
-std::int32_t detectHeaderSize(std::fstream& file, std::int64_t size, std::uint64_t& bytesRead) {
-    if (size % kBankSize == 0)
-        return 0;
-    if (size % kBankSize == kCopierHeaderSize)
-        return kCopierHeaderSize;
-    const bool withHeader = checksumsAgree(file, kCopierHeaderSize, bytesRead);
-    const bool without = checksumsAgree(file, 0, bytesRead);
-    return without && !withHeader ? 0 : kCopierHeaderSize;
+    bytesRead += count;
+    return ::checksumsAgree(std::span(bytes).first(count));
 }
 
 } // namespace
@@ -53,7 +36,9 @@ std::optional<RomImage> RomImage::open(const std::string& shownName) {
     if (!*file || end < 0)
         throw Error{text(Text::RomReadFailed, {shownName})};
     RomImage rom(shownName, std::move(file), end);
-    rom.layout_.headerSize = detectHeaderSize(*rom.file_, end, rom.bytesRead_);
+    rom.layout_.headerSize = detectHeaderSize(end, [&](std::int32_t headerSize) {
+        return checksumsAgree(*rom.file_, headerSize, rom.bytesRead_);
+    });
     return rom;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 // LoROM: 32 KiB banks, bank b seen by the CPU at b:8000-FFFF (no 0x80 is
@@ -15,6 +17,21 @@ inline constexpr std::int32_t kMaxBankCount = 128;
 // CPU banks $7E and $7F are work RAM: code in file banks 0x7E and 0x7F can
 // never be reached at the address the hooks and pointers would name.
 inline constexpr std::int32_t kFirstWorkRamBank = 0x7E;
+
+// The game's internal header at CPU $00:FFC0 holds a checksum complement at
+// $00:FFDC and the checksum at $00:FFDE, which add up to 0xFFFF; their four
+// bytes lie this far behind the copier header.
+inline constexpr std::int32_t kChecksumComplement = 0x7FDC;
+// Whether those four bytes (complement, then checksum) agree.
+bool checksumsAgree(std::span<const std::uint8_t> fourBytes);
+
+// How many bytes of copier header an image of `size` bytes has. Whole banks
+// mean none, 512 bytes more mean one. A trailing partial bank leaves both
+// possible: the reading under which the game's own header is sound wins
+// (soundWith(h) tells for the banks starting at offset h); when neither or
+// both are, the header is assumed.
+std::int32_t detectHeaderSize(std::int64_t size,
+                              const std::function<bool(std::int32_t headerSize)>& soundWith);
 
 // A CPU address in the LoROM map: bank and 16-bit address (0x8000-0xFFFF).
 struct CpuAddress {
