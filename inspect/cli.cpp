@@ -1,0 +1,138 @@
+#include "inspect/cli.h"
+
+#include "inspect/inspection.h"
+#include "inspect/reports.h"
+#include "inspect/rules.h"
+
+#include "core/version.h"
+
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace inspect {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vesmark-inspect ROM [--json] [--map FILE.svg] [--help] [--version]\n";
+constexpr const char* kHelp =
+    "Shows what a ROM image holds after vesmark runs, without changing it: the image,\n"
+    "the main code and the hook sites leading into it, the sprite table's entries,\n"
+    "the game-sprite hook sites, every inserted block and what points into it, other\n"
+    "tools' protected ranges, free space, and problems found.\n"
+    "\n"
+    "  --json          write the same facts as one JSON document instead of the report\n"
+    "  --map FILE.svg  also write a picture of the expanded banks, coloured by owner\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "\n"
+    "Exit status: 0 no problem found, 1 problems found, 2 the ROM could not be read.\n";
+
+struct Options {
+    std::string rom;
+    bool json = false;
+    std::optional<std::string> map;
+    bool help = false;
+    bool version = false;
+};
+
+std::optional<Options> parse(std::span<const std::string_view> arguments, std::ostream& err) {
+    Options options;
+    bool haveRom = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (argument == "--json") {
+            options.json = true;
+        } else if (argument == "--map") {
+            if (i + 1 == arguments.size()) {
+                err << "vesmark-inspect: --map needs a file name\n" << kUsage;
+                return std::nullopt;
+            }
+            options.map = std::string(arguments[++i]);
+        } else if (argument.starts_with("--") || haveRom) {
+            err << "vesmark-inspect: unexpected argument '" << argument << "'\n" << kUsage;
+            return std::nullopt;
+        } else {
+            options.rom = std::string(argument);
+            haveRom = true;
+        }
+    }
+    if (!haveRom && !options.help && !options.version) {
+        err << kUsage;
+        return std::nullopt;
+    }
+    return options;
+}
+
+// The whole file in one read; nullopt with a message when that fails.
+std::optional<std::vector<std::uint8_t>> readImage(const std::string& name, std::ostream& err) {
+    std::ifstream file(name, std::ios::binary);
+    if (!file.is_open()) {
+        err << "vesmark-inspect: cannot open " << name << '\n';
+        return std::nullopt;
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (!file || size < 0) {
+        err << "vesmark-inspect: cannot read " << name << '\n';
+        return std::nullopt;
+    }
+    // Larger images use another mapping; a huge file is not read whole.
+    if (rules::bankCount(size) > rules::kMostBanks) {
+        err << "vesmark-inspect: " << name << " holds " << size << " bytes, more than "
+            << rules::kMostBanks << " banks of 32 KiB (4 MiB): not an image vesmark works on\n";
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (!file) {
+        err << "vesmark-inspect: cannot read " << name << '\n';
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+int runInspector(std::span<const std::string_view> arguments, std::ostream& out,
+                 std::ostream& err) {
+    const auto options = parse(arguments, err);
+    if (!options)
+        return 2;
+    if (options->help) {
+        out << kUsage << '\n' << kHelp;
+        return 0;
+    }
+    if (options->version) {
+        out << "vesmark-inspect " << kVersion << '\n';
+        return 0;
+    }
+    const auto bytes = readImage(options->rom, err);
+    if (!bytes)
+        return 2;
+    const Inspection inspection = inspectImage(options->rom, *bytes);
+    if (options->map) {
+        std::ofstream map(*options->map, std::ios::binary | std::ios::trunc);
+        if (map.is_open())
+            writeBankMap(map, inspection);
+        if (!map.is_open() || !map.flush()) {
+            err << "vesmark-inspect: cannot write " << *options->map << '\n';
+            return 2;
+        }
+    }
+    if (options->json)
+        writeJson(out, inspection);
+    else
+        writeText(out, inspection);
+    out.flush();
+    return inspection.problems.empty() ? 0 : 1;
+}
+
+} // namespace inspect

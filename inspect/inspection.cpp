@@ -1,0 +1,460 @@
+#include "inspect/inspection.h"
+
+#include "inspect/rules.h"
+
+#include <algorithm>
+#include <map>
+
+namespace inspect {
+namespace {
+
+using rules::hex;
+using rules::locationText;
+
+constexpr std::int32_t kHeader = rules::kBlockHeaderSize;
+
+ImageFacts imageFacts(std::int64_t size) {
+    ImageFacts image;
+    image.size = size;
+    image.headerSize = rules::headerSizeFor(size);
+    image.banks = std::max(rules::bankCount(size), 0);
+    const std::int64_t banked = image.headerSize + std::int64_t{image.banks} * rules::kBankSize;
+    image.trailingBytes = static_cast<std::int32_t>(std::max<std::int64_t>(size - banked, 0));
+    image.expanded = image.banks > rules::kFirstExpandedBank;
+    return image;
+}
+
+// The analysis over one image: the bytes, and what is learnt so far.
+class Reader {
+  public:
+    Reader(Inspection& out, std::span<const std::uint8_t> file) : out_(out), file_(file) {
+        out_.image = imageFacts(std::ssize(file));
+        if (out_.image.expanded) {
+            areaStart_ =
+                out_.image.headerSize + std::int64_t{rules::kFirstExpandedBank} * rules::kBankSize;
+            area_ = file.subspan(
+                static_cast<std::size_t>(areaStart_),
+                static_cast<std::size_t>(out_.image.banks - rules::kFirstExpandedBank) *
+                    rules::kBankSize);
+        }
+    }
+
+    void run() {
+        readClaims();
+        readFreeSpace();
+        readMainHooks();
+        findMainCode();
+        readTable();
+        readGameSpriteHooks();
+        assignRoles();
+        readStretches();
+    }
+
+  private:
+    RomLocation at(std::int64_t fileOffset) const {
+        return rules::locationAt(out_.image.headerSize, fileOffset);
+    }
+
+    void problem(std::string id, std::string text) {
+        out_.problems.push_back({std::move(id), std::move(text)});
+    }
+
+    void readClaims() {
+        std::vector<rules::Claim> claims = rules::claimsIn(area_);
+        for (const rules::Claim& claim : claims) {
+            const RomLocation place = at(areaStart_ + claim.start);
+            if (!claim.ours) {
+                out_.protectedRanges.push_back({place, claim.length});
+                continue;
+            }
+            if (claim.start % rules::kBankSize + claim.length > rules::kBankSize) {
+                // vesmark never writes such a block, and its clean-up leaves it.
+                problem("block-crosses-bank", "block at " + locationText(place) + ", " +
+                                                  hex(claim.length) +
+                                                  " bytes, runs past the end of its bank");
+                continue;
+            }
+            out_.blocks.push_back({place, claim.length, Role::Unreferenced, {}});
+        }
+        // Claims come in file order; one that starts before an earlier one
+        // ends overlaps it.
+        const rules::Claim* reach = nullptr;
+        for (const rules::Claim& claim : claims) {
+            if (reach && claim.start < reach->start + reach->length) {
+                problem("overlap", std::string(reach->ours ? "block" : "protected range") + " at " +
+                                       locationText(at(areaStart_ + reach->start)) + " overlaps " +
+                                       (claim.ours ? "block" : "protected range") + " at " +
+                                       locationText(at(areaStart_ + claim.start)));
+            }
+            if (!reach || claim.start + claim.length > reach->start + reach->length)
+                reach = &claim;
+        }
+    }
+
+    void readFreeSpace() {
+        free_.resize(area_.size());
+        for (std::int32_t i = 0; std::int64_t{i} * rules::kBankSize < std::ssize(area_); ++i) {
+            const std::vector<bool> flags = rules::freeBytes(area_, i);
+            BankFree bank{rules::kFirstExpandedBank + i, 0, 0};
+            std::int32_t run = 0;
+            for (std::size_t k = 0; k < flags.size(); ++k) {
+                free_[static_cast<std::size_t>(i) * rules::kBankSize + k] = flags[k];
+                run = flags[k] ? run + 1 : 0;
+                bank.total += flags[k] ? 1 : 0;
+                bank.largestRun = std::max(bank.largestRun, run);
+            }
+            out_.freeSpace.push_back(bank);
+            out_.freeTotal += bank.total;
+            out_.freeLargest = std::max(out_.freeLargest, bank.largestRun);
+        }
+    }
+
+    template <typename Facts>
+    static int indexContaining(const std::vector<Facts>& items, std::int64_t fileOffset) {
+        // Sorted by place; the last one that starts at or before the offset.
+        const auto after = std::upper_bound(
+            items.begin(), items.end(), fileOffset,
+            [](std::int64_t offset, const Facts& item) { return offset < item.at.fileOffset; });
+        if (after == items.begin())
+            return -1;
+        const auto& item = *std::prev(after);
+        if (fileOffset >= std::int64_t{item.at.fileOffset} + item.length)
+            return -1;
+        return static_cast<int>(std::distance(items.begin(), after) - 1);
+    }
+
+    Destination resolve(std::int32_t bank, std::int32_t address) const {
+        Destination to;
+        to.bank = bank;
+        to.address = address;
+        if (bank < rules::kFirstExpandedBank) {
+            to.lands = Lands::GameCode;
+            return to;
+        }
+        if (bank == rules::kWorkRamBank || bank == rules::kWorkRamBank + 1) {
+            to.lands = Lands::WorkRam;
+            return to;
+        }
+        const std::int64_t offset = rules::fileOffsetOf(out_.image.headerSize, bank, address);
+        if (address < 0x8000 || bank >= out_.image.banks || offset < areaStart_) {
+            to.lands = Lands::OutsideFile;
+            return to;
+        }
+        to.fileOffset = offset;
+        if (const int block = indexContaining(out_.blocks, offset); block >= 0) {
+            to.lands = Lands::Block;
+            to.block = block;
+            to.payloadOffset =
+                static_cast<std::int32_t>(offset - out_.blocks[block].at.fileOffset - kHeader);
+            return to;
+        }
+        // Ranges may overlap one another; any that holds the byte will do.
+        for (std::size_t r = 0; r < out_.protectedRanges.size(); ++r) {
+            const RangeFacts& range = out_.protectedRanges[r];
+            if (offset >= range.at.fileOffset && offset < range.at.fileOffset + range.length) {
+                to.lands = Lands::OtherTool;
+                to.range = static_cast<int>(r);
+                return to;
+            }
+        }
+        to.lands = free_[static_cast<std::size_t>(offset - areaStart_)] ? Lands::Free : Lands::Data;
+        return to;
+    }
+
+    std::vector<std::uint8_t> bytesAt(std::int64_t fileOffset, std::int32_t length) const {
+        if (fileOffset >= std::ssize(file_))
+            return {};
+        const auto count = std::min<std::int64_t>(length, std::ssize(file_) - fileOffset);
+        const auto from = file_.begin() + static_cast<std::ptrdiff_t>(fileOffset);
+        return {from, from + static_cast<std::ptrdiff_t>(count)};
+    }
+
+    // A long jump into the expanded banks; anything else is the game's own code.
+    HookFacts readSite(int number, std::int32_t offset, std::int32_t length,
+                       std::span<const std::uint8_t> opcodes) const {
+        HookFacts hook;
+        hook.number = number;
+        hook.site = at(offset);
+        hook.bytes = bytesAt(offset, length);
+        if (std::ssize(hook.bytes) < length ||
+            std::find(opcodes.begin(), opcodes.end(), hook.bytes[0]) == opcodes.end())
+            return hook;
+        if (length == 5 && hook.bytes[4] != 0xEA)
+            return hook;
+        const std::int32_t bank = hook.bytes[3];
+        if (bank < rules::kFirstExpandedBank || bank >= 0x80)
+            return hook;
+        hook.hooked = true;
+        hook.target = resolve(bank, hook.bytes[1] | hook.bytes[2] << 8);
+        return hook;
+    }
+
+    void readMainHooks() {
+        int number = 0;
+        for (const rules::HookSite& site : rules::mainCodeHookSites(out_.image.headerSize)) {
+            ++number;
+            const std::uint8_t opcode[] = {site.opcode};
+            out_.hooks.push_back(readSite(number, site.fileOffset, site.length, opcode));
+        }
+    }
+
+    void findMainCode() {
+        // The block most hooks lead into; the first hook's on a tie.
+        std::map<int, int> votes;
+        int best = -1;
+        for (const HookFacts& hook : out_.hooks) {
+            if (!hook.hooked || hook.target.lands != Lands::Block)
+                continue;
+            const int count = ++votes[hook.target.block];
+            if (best < 0 || count > votes[best])
+                best = hook.target.block;
+        }
+        for (const HookFacts& hook : out_.hooks) {
+            if (hook.hooked)
+                pointerProblem("hook " + std::to_string(hook.number) + " at " +
+                                   locationText(hook.site),
+                               hook.target);
+            else if (best >= 0)
+                problem("hook-missing", "hook " + std::to_string(hook.number) + " at " +
+                                            locationText(hook.site) +
+                                            " is the game's own code, while the other hooks "
+                                            "lead into the main code");
+        }
+        if (best < 0)
+            return;
+        MainCodeFacts main;
+        main.block = best;
+        const BlockFacts& block = out_.blocks[best];
+        const std::int32_t payload = block.length - kHeader;
+        if (payload < rules::kTableSize) {
+            main.codeSize = payload;
+            problem("main-code-without-table",
+                    "main-code block at " + locationText(block.at) + " holds " + hex(payload) +
+                        " bytes, too few for the " + hex(rules::kTableSize) +
+                        "-byte sprite table behind the main code");
+        } else {
+            main.codeSize = payload - rules::kTableSize;
+            main.table = at(std::int64_t{block.at.fileOffset} + kHeader + main.codeSize);
+        }
+        out_.mainCode = main;
+    }
+
+    void pointerProblem(const std::string& what, const Destination& to) {
+        switch (to.lands) {
+        case Lands::GameCode:
+        case Lands::Block:
+            return;
+        case Lands::Free:
+            problem("into-free-bytes", what + " leads to " + address(to) +
+                                           ", into free bytes (wiped, or never written)");
+            return;
+        case Lands::Data:
+            problem("outside-blocks", what + " leads to " + address(to) + ", outside every block");
+            return;
+        case Lands::OtherTool:
+            problem("into-other-tool",
+                    what + " leads to " + address(to) +
+                        ", into the range another tool protects at " +
+                        locationText(out_.protectedRanges[static_cast<std::size_t>(to.range)].at));
+            return;
+        case Lands::OutsideFile:
+            problem("outside-image", what + " leads to " + address(to) + ", outside the image");
+            return;
+        case Lands::WorkRam:
+            problem("into-work-ram", what + " leads to " + address(to) + ", into work RAM");
+            return;
+        }
+    }
+
+    static std::string address(const Destination& to) {
+        return hex(to.bank) + ":" + hex(to.address);
+    }
+
+    void readTable() {
+        if (!out_.mainCode || !out_.mainCode->table)
+            return;
+        const std::int64_t table = out_.mainCode->table->fileOffset;
+        const auto defaults = rules::defaultEntry();
+        for (int n = 0; n < rules::kSpriteCount; ++n) {
+            EntryFacts entry;
+            entry.number = n;
+            const auto from = file_.begin() + static_cast<std::ptrdiff_t>(table) +
+                              std::ptrdiff_t{n} * rules::kEntrySize;
+            std::copy(from, from + rules::kEntrySize, entry.bytes.begin());
+            if (entry.bytes == defaults)
+                continue;
+            const auto pointer = [&](std::size_t field) {
+                const auto* p = &entry.bytes[field];
+                return resolve(p[2], p[0] | p[1] << 8);
+            };
+            entry.init = pointer(rules::kInitPointer);
+            entry.main = pointer(rules::kMainPointer);
+            const std::string name = "sprite " + twoDigits(n);
+            pointerProblem(name + " INIT pointer", entry.init);
+            pointerProblem(name + " MAIN pointer", entry.main);
+            out_.entries.push_back(entry);
+        }
+    }
+
+    static std::string twoDigits(int n) {
+        const std::string digits = hex(n);
+        return digits.size() < 2 ? "0" + digits : digits;
+    }
+
+    void readGameSpriteHooks() {
+        int number = 0;
+        for (const rules::GameSpriteSite& site : rules::gameSpriteSites(out_.image.headerSize)) {
+            ++number;
+            // The configuration picks the opcode; both long jumps make sense.
+            const std::uint8_t opcodes[] = {rules::kJsl, rules::kJml};
+            HookFacts hook = readSite(number, site.fileOffset, 4, opcodes);
+            if (hook.hooked)
+                pointerProblem("game-sprite hook " + std::to_string(number) + " at " +
+                                   locationText(hook.site),
+                               hook.target);
+            out_.gameSpriteHooks.push_back(std::move(hook));
+        }
+    }
+
+    void assignRoles() {
+        const auto refer = [&](const Destination& to, Reference::Kind kind, int number) {
+            if (to.lands == Lands::Block)
+                out_.blocks[static_cast<std::size_t>(to.block)].references.push_back(
+                    {kind, number});
+        };
+        for (const HookFacts& hook : out_.hooks)
+            if (hook.hooked)
+                refer(hook.target, Reference::Kind::MainHook, hook.number);
+        for (const HookFacts& hook : out_.gameSpriteHooks)
+            if (hook.hooked)
+                refer(hook.target, Reference::Kind::GameSpriteHook, hook.number);
+        for (const EntryFacts& entry : out_.entries) {
+            refer(entry.init, Reference::Kind::Init, entry.number);
+            refer(entry.main, Reference::Kind::Main, entry.number);
+        }
+        for (std::size_t b = 0; b < out_.blocks.size(); ++b) {
+            BlockFacts& block = out_.blocks[b];
+            const auto has = [&](Reference::Kind kind) {
+                return std::any_of(block.references.begin(), block.references.end(),
+                                   [&](const Reference& r) { return r.kind == kind; });
+            };
+            if (out_.mainCode && out_.mainCode->block == static_cast<int>(b))
+                block.role = Role::MainCode;
+            else if (has(Reference::Kind::GameSpriteHook))
+                block.role = Role::Replacement;
+            else if (has(Reference::Kind::Init) || has(Reference::Kind::Main))
+                block.role = Role::AssembledSprite;
+            else if (has(Reference::Kind::MainHook))
+                block.role = Role::HookTarget;
+            else if (endsInTable(block))
+                problem("table-without-main-code",
+                        "block at " + locationText(block.at) +
+                            " ends in a sprite table, but no hook leads into it: "
+                            "a table without a main code");
+            else
+                problem("unreferenced", "block at " + locationText(block.at) + ", " +
+                                            hex(block.length) + " bytes: nothing points into it");
+        }
+    }
+
+    // The entries E0-FF of a sprite table always hold the defaults.
+    bool endsInTable(const BlockFacts& block) const {
+        if (block.length - kHeader < rules::kTableSize)
+            return false;
+        const auto defaults = rules::defaultEntry();
+        const std::int64_t end = std::int64_t{block.at.fileOffset} + block.length;
+        for (int n = rules::kFirstUndefinedSprite; n < rules::kSpriteCount; ++n) {
+            const auto from = file_.begin() + static_cast<std::ptrdiff_t>(end) -
+                              std::ptrdiff_t{rules::kSpriteCount - n} * rules::kEntrySize;
+            if (!std::equal(defaults.begin(), defaults.end(), from))
+                return false;
+        }
+        return true;
+    }
+
+    void readStretches() {
+        std::vector<Owner> owners(area_.size(), Owner::Data);
+        for (std::size_t i = 0; i < owners.size(); ++i) {
+            if (free_[i])
+                owners[i] = Owner::Free;
+        }
+        const auto paint = [&](std::int64_t fileOffset, std::int64_t length, Owner owner) {
+            const std::int64_t from = std::max<std::int64_t>(fileOffset - areaStart_, 0);
+            const std::int64_t to =
+                std::min<std::int64_t>(fileOffset - areaStart_ + length, std::ssize(owners));
+            for (std::int64_t i = from; i < to; ++i)
+                owners[static_cast<std::size_t>(i)] = owner;
+        };
+        for (const RangeFacts& range : out_.protectedRanges)
+            paint(range.at.fileOffset, range.length, Owner::OtherTool);
+        for (const BlockFacts& block : out_.blocks)
+            paint(block.at.fileOffset, block.length, ownerOf(block.role));
+        for (std::size_t i = 0; i < owners.size();) {
+            std::size_t end = i + 1;
+            // Stretches stop at bank ends: the map draws one row per bank.
+            while (end < owners.size() && owners[end] == owners[i] && end % rules::kBankSize != 0)
+                ++end;
+            out_.stretches.push_back({areaStart_ + static_cast<std::int64_t>(i),
+                                      static_cast<std::int32_t>(end - i), owners[i]});
+            i = end;
+        }
+    }
+
+    static Owner ownerOf(Role role) {
+        switch (role) {
+        case Role::MainCode:
+            return Owner::MainCode;
+        case Role::AssembledSprite:
+            return Owner::Sprite;
+        case Role::Replacement:
+            return Owner::Replacement;
+        case Role::HookTarget:
+        case Role::Unreferenced:
+            break;
+        }
+        return Owner::OtherBlock;
+    }
+
+    Inspection& out_;
+    std::span<const std::uint8_t> file_;
+    std::span<const std::uint8_t> area_;
+    std::int64_t areaStart_ = 0;
+    std::vector<bool> free_;
+};
+
+} // namespace
+
+Inspection inspectImage(std::string name, std::span<const std::uint8_t> file) {
+    Inspection inspection;
+    inspection.name = std::move(name);
+    Reader(inspection, file).run();
+    return inspection;
+}
+
+std::string describe(const Inspection& inspection, const Destination& to) {
+    switch (to.lands) {
+    case Lands::GameCode:
+        return "the game's code";
+    case Lands::Block: {
+        const BlockFacts& block = inspection.blocks[static_cast<std::size_t>(to.block)];
+        const bool main = inspection.mainCode && inspection.mainCode->block == to.block;
+        return std::string(main ? "main code"
+                                : "block " + hex(block.at.bank) + ":" + hex(block.at.address)) +
+               (to.payloadOffset < 0 ? " -" + hex(-to.payloadOffset)
+                                     : " +" + hex(to.payloadOffset));
+    }
+    case Lands::OtherTool:
+        return "another tool's range";
+    case Lands::Free:
+        return "free bytes";
+    case Lands::Data:
+        return "outside every block";
+    case Lands::OutsideFile:
+        return "outside the image";
+    case Lands::WorkRam:
+        return "work RAM";
+    }
+    return {};
+}
+
+} // namespace inspect

@@ -1,0 +1,140 @@
+#pragma once
+
+// What an image holds, read once and never changed: the facts the text
+// report, the JSON document and the bank map all show.
+//   inspect/inspection.cpp  inspectImage: the analysis
+//   inspect/text_report.cpp writeText
+//   inspect/json_report.cpp writeJson
+//   inspect/bank_map.cpp    writeBankMap (SVG)
+//   inspect/rules.cpp       the inserter's rules the analysis applies
+
+#include "rom/rom_location.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace inspect {
+
+struct ImageFacts {
+    std::int64_t size = 0;
+    std::int32_t headerSize = 0;
+    std::int32_t banks = 0;         // whole banks behind the header
+    std::int32_t trailingBytes = 0; // of a partial bank after the last whole one
+    bool expanded = false;          // 17 banks or more
+};
+
+// Where a 24-bit pointer (a hook's target, a table entry's routine) leads.
+enum class Lands {
+    GameCode,    // a bank of the game's own code (below 16)
+    Block,       // into one of our blocks
+    OtherTool,   // into a range another tool protects
+    Free,        // zero bytes no tag claims: nothing there, or wiped
+    Data,        // bytes outside every block and every protected range
+    OutsideFile, // a bank the image does not have, or no ROM address
+    WorkRam,     // banks 7E and 7F
+};
+
+struct Destination {
+    std::int32_t bank = 0;
+    std::int32_t address = 0;
+    Lands lands = Lands::GameCode;
+    std::int64_t fileOffset = -1;   // where the image holds it, else -1
+    int block = -1;                 // index into Inspection::blocks
+    std::int32_t payloadOffset = 0; // from the block's first payload byte
+    int range = -1;                 // index into Inspection::protectedRanges
+};
+
+// A fixed site of the game's code and what it holds now.
+struct HookFacts {
+    int number = 0; // 1-11 for the main code, 1-2 for a replaced game sprite
+    RomLocation site;
+    std::vector<std::uint8_t> bytes; // as the image holds them (fewer past its end)
+    bool hooked = false;             // a long jump into the expanded banks
+    Destination target;              // when hooked
+};
+
+struct EntryFacts {
+    int number = 0;
+    std::array<std::uint8_t, 16> bytes{};
+    Destination init;
+    Destination main;
+};
+
+// What leads into a block.
+struct Reference {
+    enum class Kind { MainHook, GameSpriteHook, Init, Main } kind;
+    int number = 0; // hook number, or sprite number for Init and Main
+};
+
+enum class Role {
+    MainCode,
+    AssembledSprite, // table pointers lead into it
+    Replacement,     // the game-sprite hooks lead into it
+    HookTarget,      // only main-code hooks, of a block that is not the main code
+    Unreferenced,
+};
+
+struct BlockFacts {
+    RomLocation at;          // its tag
+    std::int32_t length = 0; // from the tag on, header included
+    Role role = Role::Unreferenced;
+    std::vector<Reference> references;
+};
+
+struct MainCodeFacts {
+    int block = -1;
+    std::int32_t codeSize = 0;        // main.bin's bytes in front of the table
+    std::optional<RomLocation> table; // none when the block cannot hold one
+};
+
+struct RangeFacts {
+    RomLocation at;          // the other tool's tag
+    std::int32_t length = 0; // tag and guarded bytes
+};
+
+struct BankFree {
+    std::int32_t bank = 0;
+    std::int32_t largestRun = 0;
+    std::int32_t total = 0;
+};
+
+// One stretch of an expanded bank, by owner, for the map.
+enum class Owner { Free, Data, MainCode, Sprite, Replacement, OtherBlock, OtherTool };
+struct Stretch {
+    std::int64_t fileOffset = 0;
+    std::int32_t length = 0;
+    Owner owner = Owner::Data;
+};
+
+struct Problem {
+    std::string id; // a short name scripts can match
+    std::string text;
+};
+
+struct Inspection {
+    std::string name;
+    ImageFacts image;
+    std::optional<MainCodeFacts> mainCode;
+    std::vector<HookFacts> hooks;
+    std::vector<EntryFacts> entries; // those that differ from the default
+    std::vector<HookFacts> gameSpriteHooks;
+    std::vector<BlockFacts> blocks;
+    std::vector<RangeFacts> protectedRanges;
+    std::vector<BankFree> freeSpace;
+    std::int64_t freeTotal = 0;
+    std::int32_t freeLargest = 0;
+    std::vector<Stretch> stretches; // every byte of the expanded banks, in order
+    std::vector<Problem> problems;
+};
+
+// Reads the whole file's bytes.
+Inspection inspectImage(std::string name, std::span<const std::uint8_t> file);
+
+// The one-line text of where a pointer leads, shared by the reports.
+std::string describe(const Inspection& inspection, const Destination& to);
+
+} // namespace inspect

@@ -1,0 +1,86 @@
+// The only file of the inspector that calls into the inserter's code.
+#include "inspect/rules.h"
+
+#include "formats/sprite_list.h"
+#include "game/places.h"
+#include "rom/free_space.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace inspect::rules {
+
+std::int32_t headerSizeFor(std::int64_t fileSize) {
+    return ::headerSizeFor(fileSize);
+}
+
+std::int32_t bankCount(std::int64_t fileSize) {
+    const std::int64_t banks = (fileSize - headerSizeFor(fileSize)) / kBankSize;
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(banks, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+// The inserter's places assume the copier header; a headerless image holds
+// every byte 512 bytes lower in the file.
+RomLocation locationAt(std::int32_t headerSize, std::int64_t fileOffset) {
+    const auto offset = static_cast<std::int32_t>(fileOffset);
+    RomLocation location = RomLocation::atFileOffset(offset - headerSize + kHeaderSize);
+    location.fileOffset = offset;
+    return location;
+}
+
+std::int64_t fileOffsetOf(std::int32_t headerSize, std::int32_t bank, std::int32_t address) {
+    return std::int64_t{::fileOffsetOf({bank, address})} - kHeaderSize + headerSize;
+}
+
+std::vector<Claim> claimsIn(std::span<const std::uint8_t> area) {
+    std::vector<Claim> claims;
+    const std::string_view text(reinterpret_cast<const char*>(area.data()), area.size());
+    const std::string_view tag(reinterpret_cast<const char*>(kBlockTag.data()), kBlockTag.size());
+    for (auto pos = text.find(tag); pos != std::string_view::npos; pos = text.find(tag, pos + 1)) {
+        if (const auto claim = claimAt(area, pos))
+            claims.push_back({static_cast<std::int64_t>(pos), claim->length, claim->ours});
+    }
+    return claims;
+}
+
+std::vector<bool> freeBytes(std::span<const std::uint8_t> area, std::int32_t index) {
+    return ::freeBytes(area, index);
+}
+
+std::vector<HookSite> mainCodeHookSites(std::int32_t headerSize) {
+    std::vector<HookSite> sites;
+    for (const auto& site : game::kMainCodeHooks)
+        sites.push_back(
+            {static_cast<std::int32_t>(fileOffsetOf(headerSize, site.at.bank, site.at.address)),
+             site.length, site.jml ? kJml : kJsl});
+    return sites;
+}
+
+std::vector<GameSpriteSite> gameSpriteSites(std::int32_t headerSize) {
+    std::vector<GameSpriteSite> sites;
+    for (const auto& site : game::kGameSpriteHooks)
+        sites.push_back(
+            {static_cast<std::int32_t>(fileOffsetOf(headerSize, site.at.bank, site.at.address)),
+             site.original});
+    return sites;
+}
+
+SpriteTableEntry defaultEntry() {
+    SpriteTableEntry entry{};
+    writeDefaultTable(entry);
+    return entry;
+}
+
+std::string_view folderKind(std::int32_t number) {
+    if (number >= kFirstUndefinedSprite)
+        return "undefined";
+    const std::string folder = folderFor(number);
+    if (folder.find("shooters") != std::string::npos)
+        return "shooter";
+    if (folder.find("generators") != std::string::npos)
+        return "generator";
+    return "sprite";
+}
+
+} // namespace inspect::rules
