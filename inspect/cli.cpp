@@ -6,6 +6,7 @@
 
 #include "core/version.h"
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -72,7 +73,11 @@ std::optional<Options> parse(std::span<const std::string_view> arguments, std::o
 
 // The whole file in one read; nullopt with a message when that fails.
 std::optional<std::vector<std::uint8_t>> readImage(const std::string& name, std::ostream& err) {
-    std::ifstream file(name, std::ios::binary);
+    std::error_code ignored;
+    std::ifstream file;
+    // A folder opens as a stream on some systems, but holds no image.
+    if (!std::filesystem::is_directory(name, ignored))
+        file.open(name, std::ios::binary);
     if (!file.is_open()) {
         err << "vesmark-inspect: cannot open " << name << '\n';
         return std::nullopt;

@@ -242,7 +242,13 @@ class Reader {
     void pointerProblem(const std::string& what, const Destination& to) {
         switch (to.lands) {
         case Lands::GameCode:
+            return;
         case Lands::Block:
+            // Code never starts in the tag and sizes in front of a payload.
+            if (to.payloadOffset < 0)
+                problem("into-block-header",
+                        what + " leads to " + address(to) + ", into the header of the block at " +
+                            locationText(out_.blocks[static_cast<std::size_t>(to.block)].at));
             return;
         case Lands::Free:
             problem("into-free-bytes", what + " leads to " + address(to) +

@@ -206,7 +206,8 @@ void writeBlocks(std::ostream& out, const Inspection& in) {
         if (block.role == Role::Unreferenced)
             unreferenced.push_back(&block);
     }
-    out << "blocks nothing points to: " << (unreferenced.empty() ? "none" : "") << '\n';
+    out << "blocks nothing points to: "
+        << (unreferenced.empty() ? "none" : std::to_string(unreferenced.size())) << '\n';
     for (const BlockFacts* block : unreferenced)
         out << "  " << locationText(block->at) << ", " << hex(block->length) << " bytes\n";
 }

@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/packages.sh cmake ninja-build g++ googletest libgtest-dev libgmock-dev cc65
+# The tests read the inspector's JSON and SVG with nlohmann-json and libxml2.
+scripts/packages.sh cmake ninja-build g++ googletest libgtest-dev libgmock-dev cc65 \
+    nlohmann-json3-dev libxml2-dev
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 cmake --build build

@@ -4,34 +4,14 @@
 // After a change to the demo, regenerate the golden files from a run of
 // scripts/demo.sh (each holds one run's output up to the pause).
 
+#include "demo_fixture.h"
 #include "inserter_fixture.h"
 #include "rom_fixture.h"
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace e2e {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void copyDemo(const Workdir& dir) {
-    const fs::path demo = VESMARK_DEMO_DIR;
-    for (const auto& item : fs::recursive_directory_iterator(demo)) {
-        if (item.is_regular_file())
-            dir.write(fs::relative(item.path(), demo).generic_string(), slurp(item.path()));
-    }
-}
-
-std::string golden(const char* name) {
-    return slurp(fs::path(VESMARK_GOLDEN_DIR) / name);
-}
 
 Bytes at(const Bytes& rom, std::int32_t offset, std::size_t count) {
     return Bytes(rom.begin() + offset, rom.begin() + offset + static_cast<std::ptrdiff_t>(count));

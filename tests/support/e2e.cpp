@@ -102,12 +102,21 @@ void Workdir::installRealAssembler() const {
 }
 
 RunResult Workdir::run(const std::vector<std::string>& arguments, std::string_view input) const {
+    return runProgram(setting("VESMARK_EXE", VESMARK_EXE_DEFAULT), arguments, input);
+}
+
+RunResult Workdir::inspect(const std::vector<std::string>& arguments) const {
+    return runProgram(setting("VESMARK_INSPECT_EXE", VESMARK_INSPECT_EXE_DEFAULT), arguments, "");
+}
+
+RunResult Workdir::runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                              std::string_view input) const {
     write(".e2e-input", input);
     std::string command = "cd " + quoted(path_.string()) + " && ";
     const std::string runner = setting("VESMARK_RUNNER", "");
     if (!runner.empty())
         command += runner + " ";
-    command += quoted(setting("VESMARK_EXE", VESMARK_EXE_DEFAULT));
+    command += quoted(program);
     for (const auto& argument : arguments)
         command += " " + quoted(argument);
     command += " < .e2e-input > .e2e-output 2> .e2e-errors";
@@ -119,9 +128,11 @@ RunResult Workdir::run(const std::vector<std::string>& arguments, std::string_vi
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 #endif
     result.output = readText(".e2e-output");
-    if (inserterIsWindowsProgram())
-        result.output = withNewlines(result.output);
     result.errors = readText(".e2e-errors");
+    if (program.ends_with(".exe")) {
+        result.output = withNewlines(result.output);
+        result.errors = withNewlines(result.errors);
+    }
     for (const char* scratch : {".e2e-input", ".e2e-output", ".e2e-errors"})
         remove(scratch);
     return result;

@@ -45,8 +45,13 @@ class Workdir {
 
     // Runs the inserter here with these arguments; input is its whole console input.
     RunResult run(const std::vector<std::string>& arguments, std::string_view input = "") const;
+    // Runs the inspector, vesmark-inspect, here with these arguments.
+    RunResult inspect(const std::vector<std::string>& arguments) const;
 
   private:
+    RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         std::string_view input) const;
+
     std::filesystem::path path_;
 };
 
