@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -71,8 +72,13 @@ std::optional<Options> parse(std::span<const std::string_view> arguments, std::o
     return options;
 }
 
+struct Image {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+};
+
 // The whole file in one read; nullopt with a message when that fails.
-std::optional<std::vector<std::uint8_t>> readImage(const std::string& name, std::ostream& err) {
+std::optional<Image> readImage(const std::string& name, std::ostream& err) {
     std::error_code ignored;
     std::ifstream file;
     // A folder opens as a stream on some systems, but holds no image.
@@ -94,14 +100,16 @@ std::optional<std::vector<std::uint8_t>> readImage(const std::string& name, std:
             << rules::kMostBanks << " banks of 32 KiB (4 MiB): not an image vesmark works on\n";
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    // Left uninitialised: the read fills every byte.
+    Image image{std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size)),
+                static_cast<std::size_t>(size)};
     file.seekg(0);
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    file.read(reinterpret_cast<char*>(image.bytes.get()), static_cast<std::streamsize>(size));
     if (!file) {
         err << "vesmark-inspect: cannot read " << name << '\n';
         return std::nullopt;
     }
-    return bytes;
+    return image;
 }
 
 } // namespace
@@ -119,10 +127,11 @@ int runInspector(std::span<const std::string_view> arguments, std::ostream& out,
         out << "vesmark-inspect " << kVersion << '\n';
         return 0;
     }
-    const auto bytes = readImage(options->rom, err);
-    if (!bytes)
+    const auto image = readImage(options->rom, err);
+    if (!image)
         return 2;
-    const Inspection inspection = inspectImage(options->rom, *bytes);
+    const Inspection inspection =
+        inspectImage(options->rom, std::span(image->bytes.get(), image->size));
     if (options->map) {
         std::ofstream map(*options->map, std::ios::binary | std::ios::trunc);
         if (map.is_open())

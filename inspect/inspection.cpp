@@ -95,13 +95,16 @@ class Reader {
         free_.resize(area_.size());
         for (std::int32_t i = 0; std::int64_t{i} * rules::kBankSize < std::ssize(area_); ++i) {
             const std::vector<bool> flags = rules::freeBytes(area_, i);
+            const auto bankFree = free_.begin() + std::ptrdiff_t{i} * rules::kBankSize;
+            std::copy(flags.begin(), flags.end(), bankFree);
             BankFree bank{rules::kFirstExpandedBank + i, 0, 0};
-            std::int32_t run = 0;
-            for (std::size_t k = 0; k < flags.size(); ++k) {
-                free_[static_cast<std::size_t>(i) * rules::kBankSize + k] = flags[k];
-                run = flags[k] ? run + 1 : 0;
-                bank.total += flags[k] ? 1 : 0;
-                bank.largestRun = std::max(bank.largestRun, run);
+            for (auto at = bankFree, end = bankFree + rules::kBankSize; at != end;) {
+                const auto run = std::find(at, end, std::uint8_t{1});
+                const auto runEnd = std::find(run, end, std::uint8_t{0});
+                const auto length = static_cast<std::int32_t>(runEnd - run);
+                bank.total += length;
+                bank.largestRun = std::max(bank.largestRun, length);
+                at = runEnd;
             }
             out_.freeSpace.push_back(bank);
             out_.freeTotal += bank.total;
@@ -157,7 +160,8 @@ class Reader {
                 return to;
             }
         }
-        to.lands = free_[static_cast<std::size_t>(offset - areaStart_)] ? Lands::Free : Lands::Data;
+        to.lands =
+            free_[static_cast<std::size_t>(offset - areaStart_)] != 0 ? Lands::Free : Lands::Data;
         return to;
     }
 
@@ -378,31 +382,34 @@ class Reader {
         return true;
     }
 
+    // Runs last: it turns the free flags into owners, in place.
     void readStretches() {
-        std::vector<Owner> owners(area_.size(), Owner::Data);
-        for (std::size_t i = 0; i < owners.size(); ++i) {
-            if (free_[i])
-                owners[i] = Owner::Free;
-        }
+        std::vector<std::uint8_t>& owners = free_;
+        std::transform(owners.begin(), owners.end(), owners.begin(), [](std::uint8_t free) {
+            return static_cast<std::uint8_t>(free ? Owner::Free : Owner::Data);
+        });
         const auto paint = [&](std::int64_t fileOffset, std::int64_t length, Owner owner) {
             const std::int64_t from = std::max<std::int64_t>(fileOffset - areaStart_, 0);
             const std::int64_t to =
                 std::min<std::int64_t>(fileOffset - areaStart_ + length, std::ssize(owners));
-            for (std::int64_t i = from; i < to; ++i)
-                owners[static_cast<std::size_t>(i)] = owner;
+            if (from < to)
+                std::fill(owners.begin() + from, owners.begin() + to,
+                          static_cast<std::uint8_t>(owner));
         };
         for (const RangeFacts& range : out_.protectedRanges)
             paint(range.at.fileOffset, range.length, Owner::OtherTool);
         for (const BlockFacts& block : out_.blocks)
             paint(block.at.fileOffset, block.length, ownerOf(block.role));
-        for (std::size_t i = 0; i < owners.size();) {
-            std::size_t end = i + 1;
-            // Stretches stop at bank ends: the map draws one row per bank.
-            while (end < owners.size() && owners[end] == owners[i] && end % rules::kBankSize != 0)
-                ++end;
-            out_.stretches.push_back({areaStart_ + static_cast<std::int64_t>(i),
-                                      static_cast<std::int32_t>(end - i), owners[i]});
-            i = end;
+        // Stretches stop at bank ends: the map draws one row per bank.
+        for (auto bank = owners.begin(); bank != owners.end(); bank += rules::kBankSize) {
+            for (auto at = bank, end = bank + rules::kBankSize; at != end;) {
+                const auto stretchEnd =
+                    std::find_if(at, end, [owner = *at](std::uint8_t o) { return o != owner; });
+                out_.stretches.push_back({areaStart_ + (at - owners.begin()),
+                                          static_cast<std::int32_t>(stretchEnd - at),
+                                          static_cast<Owner>(*at)});
+                at = stretchEnd;
+            }
         }
     }
 
@@ -425,7 +432,7 @@ class Reader {
     std::span<const std::uint8_t> file_;
     std::span<const std::uint8_t> area_;
     std::int64_t areaStart_ = 0;
-    std::vector<bool> free_;
+    std::vector<std::uint8_t> free_; // 1 where a byte of the area is free
 };
 
 } // namespace

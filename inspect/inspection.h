@@ -103,7 +103,15 @@ struct BankFree {
 };
 
 // One stretch of an expanded bank, by owner, for the map.
-enum class Owner { Free, Data, MainCode, Sprite, Replacement, OtherBlock, OtherTool };
+enum class Owner : std::uint8_t {
+    Free,
+    Data,
+    MainCode,
+    Sprite,
+    Replacement,
+    OtherBlock,
+    OtherTool
+};
 struct Stretch {
     std::int64_t fileOffset = 0;
     std::int32_t length = 0;
