@@ -13,7 +13,7 @@ std::optional<std::int32_t> readSpriteNumber(std::istream& list) {
             return std::nullopt;
         throw Error{text(Text::ListInvalid)};
     }
-    if (*number >= 0xE0)
+    if (*number >= kFirstUndefinedSprite)
         throw Error{text(Text::NumberTooLarge)};
     // A negative number would index before the table.
     if (*number < 0)

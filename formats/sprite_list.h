@@ -8,6 +8,10 @@
 // The sprite list: pairs of a custom sprite number (hexadecimal, 00-DF) and
 // the name of its configuration file, separated by any white space.
 
+// The first custom sprite number the list refuses: entries from here on
+// keep the sprite table's defaults.
+inline constexpr std::int32_t kFirstUndefinedSprite = 0xE0;
+
 // The next entry's number; nullopt at the end of the list. Throws for a
 // token that is no number and for numbers outside 00-DF.
 std::optional<std::int32_t> readSpriteNumber(std::istream& list);

@@ -1,7 +1,6 @@
 // The only file of the inspector that calls into the inserter's code.
 #include "inspect/rules.h"
 
-#include "formats/sprite_list.h"
 #include "game/places.h"
 #include "rom/free_space.h"
 

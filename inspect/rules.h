@@ -6,6 +6,7 @@
 // states none of them itself, so it cannot drift from what vesmark writes.
 
 #include "core/text.h"
+#include "formats/sprite_list.h"
 #include "rom/rom_location.h"
 #include "rom/sprite_table.h"
 #include "rom/tagged_block.h"
@@ -82,7 +83,7 @@ using ::kSpriteCount;
 inline constexpr std::int32_t kTableSize = kSpriteTableSize;
 // The first number the sprite list refuses: entries from here on always
 // keep their defaults.
-inline constexpr std::int32_t kFirstUndefinedSprite = 0xE0;
+using ::kFirstUndefinedSprite;
 SpriteTableEntry defaultEntry();
 // The folder a custom sprite number reads its files from, as a kind:
 // "sprite", "shooter" or "generator"; "undefined" from E0 on.

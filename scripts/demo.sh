@@ -5,7 +5,8 @@
 # runs vesmark on it twice, showing what it prints. Then it checks its own
 # result and fails loudly if the runs did not do their job: both runs end
 # with status 0, the second run leaves the very same ROM bytes as the first,
-# every entry of the list reached the ROM.
+# every entry of the list reached the ROM, and vesmark-inspect finds no
+# problem in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -76,5 +77,12 @@ while read -r number cfg; do
     checked=$((checked + 1))
 done <list.txt
 
+# The inspector reads the result: hooked, every block pointed to, no problem.
+status=0
+"$root/build/vesmark-inspect" demo.smc --map map.svg >inspect.txt || status=$?
+[ "$status" -eq 0 ] || fail "vesmark-inspect found problems (status $status):
+$(sed -n '/^problems:/,$p' inspect.txt)"
+
 echo "demo: both runs succeeded, the second left the same $(wc -c <demo.smc) ROM bytes as the first,"
 echo "demo: and all $checked entries of list.txt reached the ROM. Working folder: $work"
+echo "demo: vesmark-inspect finds no problem: its report is in inspect.txt, its map in map.svg"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows build: cross-compiles vesmark.exe and trasm.exe with MinGW-w64
+# The Windows build: cross-compiles vesmark.exe, vesmark-inspect.exe and trasm.exe with MinGW-w64
 # into build-win/, runs the end-to-end suite against them under Wine, then
 # builds the release zip and checks what it holds.
 #
@@ -24,7 +24,7 @@ fi
 demo=$native/examples/demo
 cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
       -DCMAKE_BUILD_TYPE=Release -DVESMARK_WERROR=ON -DVESMARK_RELEASE_DEMO="$demo" >/dev/null
-cmake --build "$win" --target vesmark trasm fake_trasm
+cmake --build "$win" --target vesmark vesmark-inspect trasm fake_trasm
 
 # One Wine prefix for the build, made once up front, and one wineserver kept
 # alive for the whole suite: each program start then costs a tenth of a second
@@ -54,6 +54,7 @@ fi
 
 export VESMARK_RUNNER=wine
 export VESMARK_EXE=$win/vesmark.exe
+export VESMARK_INSPECT_EXE=$win/vesmark-inspect.exe
 export FAKE_TRASM_EXE=$win/fake_trasm.exe
 export TRASM_EXE=$win/trasm.exe
 export VESMARK_PAUSE_TEXT=$pause_text
@@ -69,7 +70,7 @@ archive=$(echo "$win"/vesmark-*-Windows-x86_64.zip)
 top=$(basename "$archive" .zip)
 listing=$(cmake -E tar tf "$archive" | { grep -v '/$' || true; } | sort)
 expected=$(
-    printf '%s\n' vesmark.exe trasm.exe README.md maincode/main.asm
+    printf '%s\n' vesmark.exe vesmark-inspect.exe trasm.exe README.md maincode/main.asm
     cd "$demo" && find . -type f | sed 's|^\./||'
 )
 expected=$(sed "s|^|$top/|" <<<"$expected" | sort)
@@ -99,6 +100,13 @@ cp "$native/trasm.exe" "$scratch/native/"
 (cd "$scratch/native" && "$native/vesmark" demo.smc list.txt </dev/null >/dev/null)
 if ! cmp "$scratch/native/demo.smc" "$scratch/$top/demo.smc"; then
     echo "windows.sh: the unpacked demo's ROM differs from the native build's" >&2
+    exit 1
+fi
+# The inspector shipped beside it reads that ROM as the native one does.
+inspected=$(cd "$scratch/$top" && wine vesmark-inspect.exe demo.smc </dev/null | tr -d '\r')
+if [ "$inspected" != "$(cd "$scratch/native" && "$native/vesmark-inspect" demo.smc)" ]; then
+    echo "windows.sh: vesmark-inspect.exe reads the unpacked demo's ROM otherwise than the native build" >&2
+    echo "$inspected" >&2
     exit 1
 fi
 echo "windows.sh: $(basename "$archive") ($(du -k "$archive" | cut -f1) KiB) unpacks and runs its demo:"
