@@ -42,29 +42,30 @@ Bytes block(std::span<const std::uint8_t> payload) {
 }
 
 Bytes makeImage(std::mt19937& random) {
-    Bytes rom(kHeaderSize + std::size_t{kBanks} * kBankSize);
-    for (std::size_t i = kHeaderSize; i < rom.size(); ++i)
+    constexpr RomLayout layout{};
+    Bytes rom(kCopierHeaderSize + std::size_t{kBanks} * kBankSize);
+    for (std::size_t i = kCopierHeaderSize; i < rom.size(); ++i)
         rom[i] = static_cast<std::uint8_t>(0x80 + random() % 0x80);
 
     // The main code at 10:8000: 0x400 bytes of code, then the table.
-    const RomLocation main{kFirstExpandedBank, kBankAddress, bankStart(kFirstExpandedBank)};
+    const RomLocation main = layout.locationAt(layout.bankStart(kFirstExpandedBank));
     Bytes payload(0x400 + kSpriteTableSize, 0xEA);
     writeDefaultTable(std::span(payload).subspan(0x400));
     for (const auto& site : game::kMainCodeHooks) {
         const auto jump = longJumpInto(site.jml ? 0x5C : 0x22, main, 0x10);
-        put(rom, static_cast<std::size_t>(fileOffsetOf(site.at)), jump);
+        put(rom, static_cast<std::size_t>(layout.fileOffsetOf(site.at)), jump);
         if (site.length == 5)
-            rom[static_cast<std::size_t>(fileOffsetOf(site.at)) + 4] = 0xEA;
+            rom[static_cast<std::size_t>(layout.fileOffsetOf(site.at)) + 4] = 0xEA;
     }
 
     // Each later bank: a sprite's block, another tool's range, a free gap.
     int entry = 0;
     for (int bank = kFirstExpandedBank + 1; bank < kBanks; ++bank) {
-        const std::size_t start = static_cast<std::size_t>(bankStart(bank));
+        const std::size_t start = static_cast<std::size_t>(layout.bankStart(bank));
         const Bytes code(0x100 + random() % 0x700, 0x6B);
         const std::size_t at = random() % 0x2000;
         put(rom, start + at, block(code));
-        const RomLocation sprite = RomLocation::atFileOffset(static_cast<std::int32_t>(start + at));
+        const RomLocation sprite = layout.locationAt(static_cast<std::int32_t>(start + at));
         for (int n = 0; n < 2 && entry < 0xE0; ++n, ++entry) {
             SpriteTableEntry bytes{};
             std::copy_n(payload.begin() + 0x400 + entry * kEntrySize, kEntrySize, bytes.begin());

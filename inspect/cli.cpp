@@ -72,6 +72,11 @@ std::optional<Options> parse(std::span<const std::string_view> arguments, std::o
     return options;
 }
 
+void tooLarge(std::ostream& err, const std::string& name, std::int64_t size) {
+    err << "vesmark-inspect: " << name << " holds " << size << " bytes, more than "
+        << rules::kMaxBankCount << " banks of 32 KiB (4 MiB): not an image vesmark works on\n";
+}
+
 struct Image {
     std::unique_ptr<std::uint8_t[]> bytes;
     std::size_t size = 0;
@@ -95,9 +100,9 @@ std::optional<Image> readImage(const std::string& name, std::ostream& err) {
         return std::nullopt;
     }
     // Larger images use another mapping; a huge file is not read whole.
-    if (rules::bankCount(size) > rules::kMostBanks) {
-        err << "vesmark-inspect: " << name << " holds " << size << " bytes, more than "
-            << rules::kMostBanks << " banks of 32 KiB (4 MiB): not an image vesmark works on\n";
+    // Read with a header it has the fewest banks.
+    if (rules::bankCount(size, rules::kCopierHeaderSize) > rules::kMaxBankCount) {
+        tooLarge(err, name, size);
         return std::nullopt;
     }
     // Left uninitialised: the read fills every byte.
@@ -132,6 +137,10 @@ int runInspector(std::span<const std::string_view> arguments, std::ostream& out,
         return 2;
     const Inspection inspection =
         inspectImage(options->rom, std::span(image->bytes.get(), image->size));
+    if (inspection.image.banks > rules::kMaxBankCount) {
+        tooLarge(err, options->rom, inspection.image.size);
+        return 2;
+    }
     if (options->map) {
         std::ofstream map(*options->map, std::ios::binary | std::ios::trunc);
         if (map.is_open())

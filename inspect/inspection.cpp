@@ -13,13 +13,13 @@ using rules::locationText;
 
 constexpr std::int32_t kHeader = rules::kBlockHeaderSize;
 
-ImageFacts imageFacts(std::int64_t size) {
+ImageFacts imageFacts(std::span<const std::uint8_t> file) {
     ImageFacts image;
-    image.size = size;
-    image.headerSize = rules::headerSizeFor(size);
-    image.banks = std::max(rules::bankCount(size), 0);
+    image.size = std::ssize(file);
+    image.headerSize = rules::headerSizeOf(file);
+    image.banks = rules::bankCount(image.size, image.headerSize);
     const std::int64_t banked = image.headerSize + std::int64_t{image.banks} * rules::kBankSize;
-    image.trailingBytes = static_cast<std::int32_t>(std::max<std::int64_t>(size - banked, 0));
+    image.trailingBytes = static_cast<std::int32_t>(std::max<std::int64_t>(image.size - banked, 0));
     image.expanded = image.banks > rules::kFirstExpandedBank;
     return image;
 }
@@ -28,7 +28,7 @@ ImageFacts imageFacts(std::int64_t size) {
 class Reader {
   public:
     Reader(Inspection& out, std::span<const std::uint8_t> file) : out_(out), file_(file) {
-        out_.image = imageFacts(std::ssize(file));
+        out_.image = imageFacts(file);
         if (out_.image.expanded) {
             areaStart_ =
                 out_.image.headerSize + std::int64_t{rules::kFirstExpandedBank} * rules::kBankSize;
@@ -134,7 +134,7 @@ class Reader {
             to.lands = Lands::GameCode;
             return to;
         }
-        if (bank == rules::kWorkRamBank || bank == rules::kWorkRamBank + 1) {
+        if (bank >= rules::kFirstWorkRamBank && bank < 0x80) {
             to.lands = Lands::WorkRam;
             return to;
         }

@@ -9,27 +9,27 @@
 
 namespace inspect::rules {
 
-std::int32_t headerSizeFor(std::int64_t fileSize) {
-    return ::headerSizeFor(fileSize);
+std::int32_t headerSizeOf(std::span<const std::uint8_t> file) {
+    return detectHeaderSize(std::ssize(file), [&](std::int32_t headerSize) {
+        const std::size_t at = static_cast<std::size_t>(headerSize + kChecksumComplement);
+        return checksumsAgree(at < file.size()
+                                  ? file.subspan(at, std::min<std::size_t>(4, file.size() - at))
+                                  : std::span<const std::uint8_t>{});
+    });
 }
 
-std::int32_t bankCount(std::int64_t fileSize) {
-    const std::int64_t banks = (fileSize - headerSizeFor(fileSize)) / kBankSize;
+std::int32_t bankCount(std::int64_t fileSize, std::int32_t headerSize) {
+    const std::int64_t banks = (fileSize - headerSize) / kBankSize;
     return static_cast<std::int32_t>(
         std::clamp<std::int64_t>(banks, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
-// The inserter's places assume the copier header; a headerless image holds
-// every byte 512 bytes lower in the file.
 RomLocation locationAt(std::int32_t headerSize, std::int64_t fileOffset) {
-    const auto offset = static_cast<std::int32_t>(fileOffset);
-    RomLocation location = RomLocation::atFileOffset(offset - headerSize + kHeaderSize);
-    location.fileOffset = offset;
-    return location;
+    return RomLayout{headerSize}.locationAt(static_cast<std::int32_t>(fileOffset));
 }
 
 std::int64_t fileOffsetOf(std::int32_t headerSize, std::int32_t bank, std::int32_t address) {
-    return std::int64_t{::fileOffsetOf({bank, address})} - kHeaderSize + headerSize;
+    return RomLayout{headerSize}.fileOffsetOf({bank, address});
 }
 
 std::vector<Claim> claimsIn(std::span<const std::uint8_t> area) {

@@ -23,17 +23,15 @@ namespace inspect::rules {
 // Geometry
 using ::kBankAddress;
 using ::kBankSize;
+using ::kCopierHeaderSize;
 using ::kFirstExpandedBank;
-// LoROM images of more banks use another mapping, in which a bank byte no
-// longer names the file bank.
-inline constexpr std::int32_t kMostBanks = 128;
-// Banks 7E and 7F are work RAM to the CPU, whatever the file holds there.
-inline constexpr std::int32_t kWorkRamBank = 0x7E;
+using ::kFirstWorkRamBank;
+using ::kMaxBankCount;
 
-// 0 or 512: how many bytes of copier header an image of this size has.
-std::int32_t headerSizeFor(std::int64_t fileSize);
+// 0 or 512: how many bytes of copier header the image has.
+std::int32_t headerSizeOf(std::span<const std::uint8_t> file);
 // Whole banks behind the header; a trailing partial bank does not count.
-std::int32_t bankCount(std::int64_t fileSize);
+std::int32_t bankCount(std::int64_t fileSize, std::int32_t headerSize);
 // The place of a file offset at or after the header.
 RomLocation locationAt(std::int32_t headerSize, std::int64_t fileOffset);
 // The file offset the CPU sees at bank:address, header included.

@@ -328,9 +328,15 @@ struct UntouchedCase {
 
 TEST(Inspect, UntouchedImagesAreNotHooked) {
     const Bytes headered = makeRom(20);
+    // Stray bytes after the last bank: the game's own checksums tell there
+    // is no copier header.
+    Bytes stray(headered.begin() + 512, headered.end());
+    put(stray, std::size_t{0x7FDC}, {0x34, 0x12, 0xCB, 0xED});
+    stray.resize(stray.size() + 100, 0xFF);
     const std::vector<UntouchedCase> cases = {
         {"headered", headered, 512, 20},
         {"headerless", Bytes(headered.begin() + 512, headered.end()), 0, 20},
+        {"headerless with stray bytes", stray, 0, 20},
         {"not expanded", makeRom(16), 512, 16},
     };
     for (const UntouchedCase& c : cases) {
