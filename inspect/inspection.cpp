@@ -98,15 +98,18 @@ class Reader {
             const auto bankFree = free_.begin() + std::ptrdiff_t{i} * rules::kBankSize;
             std::copy(flags.begin(), flags.end(), bankFree);
             BankFree bank{rules::kFirstExpandedBank + i, 0, 0};
-            for (auto at = bankFree, end = bankFree + rules::kBankSize; at != end;) {
-                const auto run = std::find(at, end, std::uint8_t{1});
+            bank.usable = bank.bank < rules::kFirstWorkRamBank;
+            for (auto from = bankFree, end = bankFree + rules::kBankSize; from != end;) {
+                const auto run = std::find(from, end, std::uint8_t{1});
                 const auto runEnd = std::find(run, end, std::uint8_t{0});
                 const auto length = static_cast<std::int32_t>(runEnd - run);
                 bank.total += length;
                 bank.largestRun = std::max(bank.largestRun, length);
-                at = runEnd;
+                from = runEnd;
             }
             out_.freeSpace.push_back(bank);
+            if (!bank.usable)
+                continue;
             out_.freeTotal += bank.total;
             out_.freeLargest = std::max(out_.freeLargest, bank.largestRun);
         }

@@ -100,6 +100,7 @@ struct BankFree {
     std::int32_t bank = 0;
     std::int32_t largestRun = 0;
     std::int32_t total = 0;
+    bool usable = true; // false for the work-RAM banks, where vesmark puts nothing
 };
 
 // One stretch of an expanded bank, by owner, for the map.
@@ -133,7 +134,7 @@ struct Inspection {
     std::vector<BlockFacts> blocks;
     std::vector<RangeFacts> protectedRanges;
     std::vector<BankFree> freeSpace;
-    std::int64_t freeTotal = 0;
+    std::int64_t freeTotal = 0; // of the usable banks
     std::int32_t freeLargest = 0;
     std::vector<Stretch> stretches; // every byte of the expanded banks, in order
     std::vector<Problem> problems;

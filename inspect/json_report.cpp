@@ -278,6 +278,7 @@ void writeJson(std::ostream& out, const Inspection& in) {
         json.key("bank").value(std::int64_t{bank.bank});
         json.key("largestRun").value(std::int64_t{bank.largestRun});
         json.key("total").value(std::int64_t{bank.total});
+        json.key("usable").value(bank.usable);
         json.close('}');
     }
     json.close(']');

@@ -221,12 +221,16 @@ void writeRanges(std::ostream& out, const Inspection& in) {
 
 void writeFreeSpace(std::ostream& out, const Inspection& in) {
     out << "\nfree space (zero bytes that no tag claims)\n";
-    for (const BankFree& bank : in.freeSpace)
+    std::size_t usable = 0;
+    for (const BankFree& bank : in.freeSpace) {
         out << "  bank " << padded(hex(bank.bank), 3) << "  largest run "
             << rightAligned(hex(bank.largestRun), 4) << "  total "
-            << rightAligned(hex(bank.total), 4) << '\n';
+            << rightAligned(hex(bank.total), 4)
+            << (bank.usable ? "" : "  (work RAM to the CPU: vesmark puts no block here)") << '\n';
+        usable += bank.usable ? 1 : 0;
+    }
     out << "  image     largest run " << rightAligned(hex(in.freeLargest), 4) << "  total "
-        << hex(in.freeTotal) << " in " << in.freeSpace.size() << " banks\n";
+        << hex(in.freeTotal) << " in " << usable << " banks\n";
 }
 
 void writeProblems(std::ostream& out, const Inspection& in) {

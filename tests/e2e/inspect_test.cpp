@@ -338,6 +338,8 @@ TEST(Inspect, UntouchedImagesAreNotHooked) {
         {"headerless", Bytes(headered.begin() + 512, headered.end()), 0, 20},
         {"headerless with stray bytes", stray, 0, 20},
         {"not expanded", makeRom(16), 512, 16},
+        // vesmark places nothing in banks 7E and 7F, which the CPU sees as work RAM.
+        {"128 banks", makeRom(128), 512, 128},
     };
     for (const UntouchedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,7 +368,9 @@ TEST(Inspect, UntouchedImagesAreNotHooked) {
         EXPECT_EQ(facts["hooks"].size(), 11u);
         EXPECT_EQ(facts["gameSpriteHooks"].size(), 2u);
         EXPECT_EQ(facts["blocks"].size(), 0u);
-        EXPECT_EQ(facts["freeSpace"]["total"], std::max(c.banks - 16, 0) * 0x8000);
+        EXPECT_EQ(facts["freeSpace"]["total"], std::max(std::min(c.banks, 0x7E) - 16, 0) * 0x8000);
+        for (const json& bank : facts["freeSpace"]["banks"])
+            EXPECT_EQ(bank["usable"], bank["bank"] < 0x7E) << bank["bank"];
     }
 }
 
