@@ -21,6 +21,10 @@ std::string readFileName(std::string_view prompt, const Console& console) {
         throw Error{text(Text::EndOfInput)};
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
+    // Windows gives a pasted path ("Copy as path") or a file dragged into the
+    // console window in double quotes, which no Windows file name holds.
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"')
+        line = line.substr(1, line.size() - 2);
     if (platform::isRootedName(line))
         return line;
     return ".\\" + line;
@@ -75,9 +79,30 @@ void reportFailure(const std::string& message, const Console& console) {
     console.line();
 }
 
+// A single argument asking for the usage or the version is answered at
+// once, without banner, prompts or pause; every other single argument is
+// ignored, as any count but two is.
+std::optional<int> answerQuestion(std::span<const std::string_view> arguments,
+                                  const Console& console) {
+    if (arguments.size() != 1)
+        return std::nullopt;
+    const std::string_view argument = arguments[0];
+    if (argument == "--help" || argument == "-h" || argument == "/?") {
+        console.line(text(Text::Usage));
+        return 0;
+    }
+    if (argument == "--version") {
+        console.line(text(Text::Version, {kVersion}));
+        return 0;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int runInserter(std::span<const std::string_view> arguments, const Console& console) {
+    if (const std::optional<int> status = answerQuestion(arguments, console))
+        return *status;
     console.line();
     console.line(text(Text::Banner, {kShortVersion}));
     console.line();

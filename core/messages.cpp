@@ -28,6 +28,22 @@ constexpr Entry kTexts[] = {
     {Text::Unexpected, "unexpected failure: {}"},
     // POSIX shells have no "pause"; this one waits for Enter.
     {Text::PausePrompt, "Press Enter to continue . . . "},
+    {Text::Usage, "usage: vesmark ROM LIST     insert the custom sprites that LIST names into ROM\n"
+                  "       vesmark              the same, asking for both file names\n"
+                  "       vesmark --version    print the version (--help, -h, /?: this text)\n"
+                  "\n"
+                  "Run it in the working folder. It holds main.bin and main.off (the main code),\n"
+                  "the folders sprites, shooters and generators (the files LIST names), and\n"
+                  "trasm.exe (the assembler; outside Windows it may be on the PATH instead).\n"
+                  "The ROM is changed in place: keep a copy.\n"
+                  "\n"
+                  "Each run ends by waiting for a key; with nothing to read (< nul on Windows,\n"
+                  "</dev/null elsewhere) it goes on at once.\n"
+                  "Exit status: 0 when the sprites were inserted, 1 after an error report.\n"
+                  "\n"
+                  "More in README.md: beside vesmark.exe in the Windows zip, in share/doc/vesmark\n"
+                  "where Vesmark is installed (/usr/share/doc/vesmark from the Debian package)."},
+    {Text::Version, "vesmark {}"},
 
     {Text::NotExpanded, "Your ROM must be expanded"},
     {Text::RomTooLarge,

@@ -23,6 +23,8 @@ enum class Text : std::uint8_t {
     Success,
     Unexpected,
     PausePrompt,
+    Usage,
+    Version,
     // the ROM image and its blocks
     NotExpanded,
     RomTooLarge,

@@ -10,7 +10,7 @@ namespace e2e {
 namespace {
 
 // Every ROM a case may open; each is a fresh expanded image.
-const char* const kRoms[] = {"rom.smc", "roms/game.smc", "C:/games/rom.smc"};
+const char* const kRoms[] = {"rom.smc", "roms/game.smc", "C:/games/rom.smc", "my roms/my hack.smc"};
 
 // A folder with the files above, two sprite lists and the main code.
 class DialogueDir {
@@ -83,6 +83,20 @@ const std::vector<DialogueCase>& dialogueCases() {
          "rom.smc"},
         {"NoArguments", {}, "rom.smc\nlist.txt\n", kPrompts, "rom.smc"},
         {"OneArgumentIsIgnored", {"roms/game.smc"}, "rom.smc\nlist.txt\n", kPrompts, "rom.smc"},
+        // Only the exact spellings of a question are answered.
+        {"OneOptionLikeArgumentIsIgnored", {"-v"}, "rom.smc\nlist.txt\n", kPrompts, "rom.smc"},
+        {"OneHelpInCapitalsIsIgnored", {"--HELP"}, "rom.smc\nlist.txt\n", kPrompts, "rom.smc"},
+        {"OneSlashLetterIsIgnored", {"/h"}, "rom.smc\nlist.txt\n", kPrompts, "rom.smc"},
+        {"HelpBesideAListIsARomName",
+         {"--help", "list.txt"},
+         "rom.smc\n",
+         "Error: couldn't open ROM --help\nenter rom filename: ",
+         "rom.smc"},
+        {"VersionAmongThreeIsIgnored",
+         {"--version", "list.txt", "list.txt"},
+         "rom.smc\nlist.txt\n",
+         kPrompts,
+         "rom.smc"},
         {"ThreeArgumentsAreIgnored",
          {"roms/game.smc", "list.txt", "list.txt"},
          "rom.smc\nlist.txt\n",
@@ -142,6 +156,50 @@ const std::vector<DialogueCase>& dialogueCases() {
          "D:\\rom.smc\nrom.smc\nlist.txt\n",
          "enter rom filename: Error: couldn't open ROM D:\\rom.smc\n" + kPrompts,
          "rom.smc"},
+        // "Copy as path" and a file dragged into a Windows console give quoted names.
+        {"QuotedNamesLoseTheirQuotes", {}, "\"rom.smc\"\n\"list.txt\"\n", kPrompts, "rom.smc"},
+        {"QuotedNamesWithSpacesInside",
+         {},
+         "\"my roms\\my hack.smc\"\r\n\"lists\\l.txt\"\r\n",
+         kPrompts,
+         "my roms/my hack.smc"},
+        {"QuotedDriveQualifiedUsedAsTyped",
+         {},
+         "\"C:\\games\\rom.smc\"\nlist.txt\n",
+         kPrompts,
+         "C:/games/rom.smc",
+         true},
+        {"FailedQuotedNameShownAsTried",
+         {},
+         "\"my hack.smc\"\nrom.smc\n\"no list.txt\"\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM .\\my hack.smc\n" + kPrompts +
+             "Error: couldn't open sprite list .\\no list.txt\nenter sprite list filename: ",
+         "rom.smc"},
+        {"FailedQuotedDriveQualifiedShownAsTried",
+         {},
+         "\"D:\\my roms\\my hack.smc\"\nrom.smc\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM D:\\my roms\\my hack.smc\n" + kPrompts,
+         "rom.smc"},
+        {"OnlyOnePairOfQuotesIsDropped",
+         {},
+         "\"\"rom.smc\"\"\nrom.smc\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM .\\\"rom.smc\"\n" + kPrompts,
+         "rom.smc"},
+        {"OneQuoteStaysInTheName",
+         {},
+         "\"rom.smc\nrom.smc\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM .\\\"rom.smc\n" + kPrompts,
+         "rom.smc"},
+        {"QuotesInsideSpacesStay",
+         {},
+         " \"rom.smc\"\nrom.smc\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM .\\ \"rom.smc\"\n" + kPrompts,
+         "rom.smc"},
+        {"EmptyQuotesAreTheFolderItself",
+         {},
+         "\"\"\nrom.smc\nlist.txt\n",
+         "enter rom filename: Error: couldn't open ROM .\\\n" + kPrompts,
+         "rom.smc"},
         {"NetworkPathUsedAsTyped",
          {},
          "\\\\server\\rom.smc\nrom.smc\nlist.txt\n",
@@ -188,6 +246,43 @@ TEST_P(Dialogue, OpensTheNamedFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, ::testing::ValuesIn(dialogueCases()), CaseName());
+
+// A single question is answered at once: no banner, no prompt, no pause,
+// and the folder is left as it was, although names are waiting on the input.
+class Question : public ::testing::Test {
+  protected:
+    RunResult ask(const std::string& argument) const {
+        const auto before = fixture_.files();
+        const auto result = fixture_.dir().run({argument}, "rom.smc\nlist.txt\n");
+        EXPECT_EQ(result.status, 0) << argument;
+        EXPECT_EQ(result.errors, "") << argument;
+        EXPECT_EQ(result.output.find("enter rom filename"), std::string::npos) << argument;
+        EXPECT_EQ(result.output.find(pauseText()), std::string::npos) << argument;
+        EXPECT_EQ(before, fixture_.files()) << argument;
+        for (const char* name : kRoms)
+            EXPECT_TRUE(sameBytes(fixture_.rom(), fixture_.dir().read(name))) << name;
+        return result;
+    }
+
+  private:
+    DialogueDir fixture_;
+};
+
+TEST_F(Question, HelpShowsTheUsage) {
+    const std::string usage = ask("--help").output;
+    EXPECT_TRUE(usage.starts_with("usage: vesmark ROM LIST ")) << usage;
+    // The two ways to run, what the folder holds, the exit statuses, where to read on.
+    for (const char* part :
+         {"\n       vesmark  ", "main.bin", "main.off", "trasm.exe", "sprites", "shooters",
+          "generators", "Exit status: 0", "1 after an error", "README.md"})
+        EXPECT_NE(usage.find(part), std::string::npos) << part;
+    EXPECT_EQ(ask("-h").output, usage);
+    EXPECT_EQ(ask("/?").output, usage);
+}
+
+TEST_F(Question, VersionShowsTheVersion) {
+    EXPECT_EQ(ask("--version").output, "vesmark " VESMARK_VERSION "\n");
+}
 
 struct EndOfInputCase {
     const char* name;
