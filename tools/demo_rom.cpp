@@ -1,7 +1,7 @@
 // demo_rom: writes a stand-in for the game's ROM image, so that the inserter
 // can be tried without the game:
 //
-//   demo_rom OUT [SIZE]
+//   demo_rom OUT [SIZE]      (also --help, --version)
 //
 // The image is a 512-byte copier header of zeros, the game's 16 banks of
 // 32 KiB, and an expanded area of zero bytes (free space). Each 16-byte row
@@ -9,6 +9,7 @@
 // hex dump shows at a glance where the inserter patched the game's code.
 // SIZE counts the banks after the header: bytes, or a number with K or M
 // (KiB, MiB); 1M by default, 17 banks (544K) at least, 4M at most.
+#include "core/version.h"
 #include "rom/rom_location.h"
 
 #include <charconv>
@@ -26,6 +27,15 @@ constexpr std::size_t kGameBanks = kFirstExpandedBank;
 constexpr std::size_t kMinSize = (kGameBanks + 1) * kBankSize;
 constexpr std::size_t kMaxSize = 128 * kBankSize;
 constexpr std::size_t kRowSize = 16;
+
+constexpr const char* kUsage =
+    "usage: demo_rom OUT [SIZE]\n"
+    "Writes a stand-in for the game's ROM image to OUT: a 512-byte header, the\n"
+    "game's 16 banks filled with rows reading \"GAME-ROM bb:aaaa\", then zero bytes\n"
+    "(free space) up to SIZE after the header: bytes, or a number with K or M;\n"
+    "1M by default, 544K (17 banks) to 4M, a whole number of 32 KiB banks.\n"
+    "  --help, -h   this text\n"
+    "  --version    the version\n";
 
 std::optional<std::size_t> parseSize(std::string_view text) {
     std::size_t unit = 1;
@@ -61,10 +71,27 @@ std::vector<char> makeImage(std::size_t size) {
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "demo_rom " << kVersion << '\n';
+            return 0;
+        }
+        // Without this, a mistyped option would become the name of a 1 MiB file.
+        if (arg.starts_with('-')) {
+            std::cerr << "demo_rom: unknown option '" << arg
+                      << "' (a file whose name starts with '-' is"
+                      << " named ./" << arg << ")\n"
+                      << kUsage;
+            return 2;
+        }
+    }
     if (argc != 2 && argc != 3) {
-        std::cerr << "usage: demo_rom OUT [SIZE]\n"
-                     "Writes a headered LoROM image: the game's 16 banks filled with a pattern,\n"
-                     "then zero bytes up to SIZE (bytes, or K or M: 1M by default).\n";
+        std::cerr << kUsage;
         return 2;
     }
     const std::optional<std::size_t> size = parseSize(argc == 3 ? argv[2] : "1M");

@@ -1,6 +1,6 @@
 // mainlink: makes main.bin and main.off from a main code source.
 //
-//   mainlink SOURCE.asm MAIN.bin MAIN.off
+//   mainlink SOURCE.asm MAIN.bin MAIN.off      (also --help, --version)
 //
 // The inserter installs main.bin anywhere in a bank and moves only the 16-bit
 // words that main.off lists, so this assembles the source at three origins:
@@ -11,6 +11,7 @@
 // byte, a low or high byte alone) cannot be moved and stops the run.
 #include "asm/assembler.h"
 #include "core/text.h"
+#include "core/version.h"
 
 #include <array>
 #include <cstdint>
@@ -36,6 +37,14 @@ constexpr std::array<std::string_view, 11> kHookLabels = {"Hook1", "Hook2",  "Ho
                                                           "Hook5", "Hook6",  "Hook7", "Hook8",
                                                           "Hook9", "Hook10", "Hook11"};
 constexpr std::string_view kTopName = "<mainlink>";
+
+constexpr const char* kUsage =
+    "usage: mainlink SOURCE.asm MAIN.bin MAIN.off\n"
+    "Assembles a main code source for $00:8000 into MAIN.bin and writes\n"
+    "MAIN.off: the offsets of the labels Hook1 to Hook11, then the offset\n"
+    "of every 16-bit word that holds an address of the code.\n"
+    "  --help, -h   this text\n"
+    "  --version    the version\n";
 
 struct Failure {
     std::string message;
@@ -213,11 +222,26 @@ void link(const std::string& source, const std::string& binPath, const std::stri
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "mainlink " << kVersion << '\n';
+            return 0;
+        }
+        if (arg.starts_with('-')) {
+            std::cerr << "mainlink: unknown option '" << arg
+                      << "' (a file whose name starts with '-' is"
+                      << " named ./" << arg << ")\n"
+                      << kUsage;
+            return 2;
+        }
+    }
     if (argc != 4) {
-        std::cerr << "usage: mainlink SOURCE.asm MAIN.bin MAIN.off\n"
-                     "Assembles a main code source for $00:8000 into MAIN.bin and writes\n"
-                     "MAIN.off: the offsets of the labels Hook1 to Hook11, then the offset\n"
-                     "of every 16-bit word that holds an address of the code.\n";
+        std::cerr << kUsage;
         return 2;
     }
     try {

@@ -102,19 +102,25 @@ void Workdir::installRealAssembler() const {
 }
 
 RunResult Workdir::run(const std::vector<std::string>& arguments, std::string_view input) const {
-    return runProgram(setting("VESMARK_EXE", VESMARK_EXE_DEFAULT), arguments, input);
+    return runProgram(setting("VESMARK_EXE", VESMARK_EXE_DEFAULT), arguments, input, true);
 }
 
 RunResult Workdir::inspect(const std::vector<std::string>& arguments) const {
-    return runProgram(setting("VESMARK_INSPECT_EXE", VESMARK_INSPECT_EXE_DEFAULT), arguments, "");
+    return runProgram(setting("VESMARK_INSPECT_EXE", VESMARK_INSPECT_EXE_DEFAULT), arguments, "",
+                      true);
+}
+
+RunResult Workdir::runTool(const std::string& program,
+                           const std::vector<std::string>& arguments) const {
+    return runProgram(program, arguments, "", false);
 }
 
 RunResult Workdir::runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                              std::string_view input) const {
+                              std::string_view input, bool throughRunner) const {
     write(".e2e-input", input);
     std::string command = "cd " + quoted(path_.string()) + " && ";
     const std::string runner = setting("VESMARK_RUNNER", "");
-    if (!runner.empty())
+    if (throughRunner && !runner.empty())
         command += runner + " ";
     command += quoted(program);
     for (const auto& argument : arguments)

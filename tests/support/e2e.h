@@ -47,10 +47,13 @@ class Workdir {
     RunResult run(const std::vector<std::string>& arguments, std::string_view input = "") const;
     // Runs the inspector, vesmark-inspect, here with these arguments.
     RunResult inspect(const std::vector<std::string>& arguments) const;
+    // Runs another program of the build (a tool of the build machine, never
+    // through VESMARK_RUNNER) here, with no console input.
+    RunResult runTool(const std::string& program, const std::vector<std::string>& arguments) const;
 
   private:
     RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         std::string_view input) const;
+                         std::string_view input, bool throughRunner) const;
 
     std::filesystem::path path_;
 };

@@ -1,0 +1,112 @@
+// The tools' command lines: --help and --version answer and write nothing, an
+// unknown option is refused before any file is written.
+#include "rom_fixture.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+struct ToolCase {
+    const char* name;
+    const char* program;
+    std::vector<std::string> arguments;
+    int status;
+    std::string output; // what standard output starts with; empty: nothing at all
+    std::string errors; // the same for standard error
+};
+void PrintTo(const ToolCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string kDemoRomUsage = "usage: demo_rom OUT [SIZE]\n";
+const std::string kMainlinkUsage = "usage: mainlink SOURCE.asm MAIN.bin MAIN.off\n";
+
+const std::vector<ToolCase>& toolCases() {
+    static const std::vector<ToolCase> cases = {
+        {"DemoRomHelp", DEMO_ROM_EXE, {"--help"}, 0, kDemoRomUsage, ""},
+        {"DemoRomH", DEMO_ROM_EXE, {"-h"}, 0, kDemoRomUsage, ""},
+        {"DemoRomHelpBesideANameWritesNothing",
+         DEMO_ROM_EXE,
+         {"rom.smc", "--help"},
+         0,
+         kDemoRomUsage,
+         ""},
+        {"DemoRomVersion", DEMO_ROM_EXE, {"--version"}, 0, "demo_rom " VESMARK_VERSION "\n", ""},
+        {"DemoRomUnknownOption",
+         DEMO_ROM_EXE,
+         {"-x"},
+         2,
+         "",
+         "demo_rom: unknown option '-x' (a file whose name starts with '-' is named ./-x)\n" +
+             kDemoRomUsage},
+        {"DemoRomUnknownOptionAfterAName",
+         DEMO_ROM_EXE,
+         {"rom.smc", "--size=2M"},
+         2,
+         "",
+         "demo_rom: unknown option '--size=2M'"},
+        {"DemoRomNoName", DEMO_ROM_EXE, {}, 2, "", kDemoRomUsage},
+        {"MainlinkHelp", MAINLINK_EXE, {"--help"}, 0, kMainlinkUsage, ""},
+        {"MainlinkH", MAINLINK_EXE, {"-h"}, 0, kMainlinkUsage, ""},
+        {"MainlinkVersion", MAINLINK_EXE, {"--version"}, 0, "mainlink " VESMARK_VERSION "\n", ""},
+        {"MainlinkUnknownOption",
+         MAINLINK_EXE,
+         {"main.asm", "main.bin", "main.off", "-v"},
+         2,
+         "",
+         "mainlink: unknown option '-v' (a file whose name starts with '-' is named ./-v)\n" +
+             kMainlinkUsage},
+        {"MainlinkTooFewNames", MAINLINK_EXE, {"main.asm", "main.bin"}, 2, "", kMainlinkUsage},
+    };
+    return cases;
+}
+
+std::set<std::string> filesIn(const Workdir& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        names.insert(entry.path().lexically_relative(dir.path()).generic_string());
+    return names;
+}
+
+class Tool : public ::testing::TestWithParam<ToolCase> {};
+
+TEST_P(Tool, AnswersOrRefusesWithoutWriting) {
+    const ToolCase& c = GetParam();
+    Workdir dir;
+    // A main code source that would link, so only the command line can stop it.
+    std::filesystem::copy_file(VESMARK_MAINCODE_SOURCE, dir.path() / "main.asm");
+
+    const auto result = dir.runTool(c.program, c.arguments);
+    EXPECT_EQ(result.status, c.status);
+    if (c.output.empty())
+        EXPECT_EQ(result.output, "");
+    else
+        EXPECT_TRUE(result.output.starts_with(c.output)) << result.output;
+    if (c.errors.empty())
+        EXPECT_EQ(result.errors, "");
+    else
+        EXPECT_TRUE(result.errors.starts_with(c.errors)) << result.errors;
+    EXPECT_EQ(filesIn(dir), std::set<std::string>{"main.asm"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Tool, ::testing::ValuesIn(toolCases()), CaseName());
+
+// The same command lines without the refused option do their work, so the
+// cases above are stopped by the option alone.
+TEST(Tool, WithoutTheOptionTheToolsWrite) {
+    Workdir dir;
+    std::filesystem::copy_file(VESMARK_MAINCODE_SOURCE, dir.path() / "main.asm");
+    EXPECT_EQ(dir.runTool(DEMO_ROM_EXE, {"rom.smc", "544K"}).status, 0);
+    EXPECT_EQ(dir.read("rom.smc").size(), 512 + 17 * kBankBytes);
+    const auto linked = dir.runTool(MAINLINK_EXE, {"main.asm", "main.bin", "main.off"});
+    EXPECT_EQ(linked.status, 0) << linked.errors;
+    EXPECT_TRUE(dir.exists("main.bin"));
+    EXPECT_TRUE(dir.exists("main.off"));
+}
+
+} // namespace
+} // namespace e2e
