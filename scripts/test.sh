@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: the release build with warnings as errors, then the
 # same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the Windows build: its programs under Wine and its release zip.
+# the Debian package installed and run, the README's first real run followed
+# as written, and the Windows build: its programs under Wine and its zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,4 +17,5 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESMARK_WERROR=ON \
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure -j2
 
+scripts/deb.sh build
 scripts/windows.sh build

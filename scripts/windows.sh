@@ -70,7 +70,7 @@ archive=$(echo "$win"/vesmark-*-Windows-x86_64.zip)
 top=$(basename "$archive" .zip)
 listing=$(cmake -E tar tf "$archive" | { grep -v '/$' || true; } | sort)
 expected=$(
-    printf '%s\n' vesmark.exe vesmark-inspect.exe trasm.exe README.md maincode/main.asm
+    printf '%s\n' vesmark.exe vesmark-inspect.exe trasm.exe README.md asm/README.md maincode/main.asm
     cd "$demo" && find . -type f | sed 's|^\./||'
 )
 expected=$(sed "s|^|$top/|" <<<"$expected" | sort)
@@ -83,6 +83,12 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"; wineserver -k 2>/dev/null || true' EXIT
 (cd "$scratch" && cmake -E tar xf "$archive")
+# The documents a Windows user reads: the README with its section for them,
+# and the assembler's reference where the README's link leads.
+cmp -s README.md "$scratch/$top/README.md" && cmp -s asm/README.md "$scratch/$top/asm/README.md" ||
+    { echo "windows.sh: the zip's README.md or asm/README.md is not the source's" >&2; exit 1; }
+grep -qx '## Windows: the zip' "$scratch/$top/README.md" ||
+    { echo "windows.sh: the zip's README has no section for Windows users" >&2; exit 1; }
 # The demo as a user starts it there, and the same demo run by the native
 # build: the ROMs must come out the same.
 output=$(
