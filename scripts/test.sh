@@ -18,4 +18,5 @@ cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure -j2
 
 scripts/deb.sh build
+scripts/first-run.sh
 scripts/windows.sh build
