@@ -1,9 +1,6 @@
-// The passes in order, the symbol resolver they share, and the reports.
-#include "asm/context.h"
-
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+// The passes in order, the symbol resolver they share, and where a
+// diagnostic is reported.
+#include "asm/assembler.h"
 
 namespace trasm {
 namespace {
@@ -38,24 +35,6 @@ constexpr Value unknownValue() {
 
 } // namespace
 
-std::optional<FileReader::File> DiskReader::read(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    // Only regular files: a device or a pipe could block or never end.
-    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxSourceBytes || ec)
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    File file;
-    file.bytes.resize(static_cast<std::size_t>(fs::file_size(path, ec)));
-    in.read(file.bytes.data(), static_cast<std::streamsize>(file.bytes.size()));
-    file.bytes.resize(static_cast<std::size_t>(in.gcount()));
-    const fs::path canonical = fs::weakly_canonical(path, ec);
-    file.identity = ec ? path : canonical.string();
-    return file;
-}
-
 Result assemble(const std::string& path, FileReader& reader, const Options& options) {
     Assembler assembler(reader, options);
     return assembler.run(path);
@@ -77,45 +56,6 @@ Result Assembler::run(const std::string& path) {
         result.listing = listing();
     result.bytes = std::move(output_);
     return result;
-}
-
-// One entry per line with the bytes of all its statements, which lie next to
-// each other; when an incsrc stands between two statements of a line, what
-// follows it gets an entry of its own, without text, after the included lines.
-std::vector<ListingEntry> Assembler::listing() const {
-    std::vector<ListingEntry> entries;
-    std::uint32_t nextLine = 0;
-    auto linesUpTo = [&](std::uint32_t end) {
-        for (; nextLine < end; ++nextLine)
-            entries.push_back(ListingEntry{false, 0, 0, 0, std::string(lines_[nextLine].text)});
-    };
-    auto resumed = resumed_.begin();
-    for (std::uint32_t i = 0; i < statements_.size();) {
-        const std::uint32_t line = statements_[i].line;
-        if (line < nextLine) {
-            while (resumed != resumed_.end() && resumed->first < i)
-                ++resumed;
-            if (resumed != resumed_.end() && resumed->first == i)
-                linesUpTo(resumed->second);
-        }
-        ListingEntry entry{false, 0, statements_[i].offset, 0, {}};
-        for (; i < statements_.size() && statements_[i].line == line; ++i) {
-            const Statement& s = statements_[i];
-            if (!entry.hasAddress && s.kind != StatementKind::Equate) {
-                entry.hasAddress = true;
-                entry.address = s.address;
-            }
-            entry.length += s.valid ? s.size : 0;
-        }
-        if (line >= nextLine) {
-            linesUpTo(line);
-            entry.text = lines_[line].text;
-            ++nextLine;
-        }
-        entries.push_back(std::move(entry));
-    }
-    linesUpTo(static_cast<std::uint32_t>(lines_.size()));
-    return entries;
 }
 
 void Assembler::report(Message id, std::initializer_list<std::string_view> args) {
@@ -203,59 +143,6 @@ Value Assembler::symbol(SymbolId id) {
     done.state = EvalState::Done;
     done.cached = value;
     return value;
-}
-
-std::string renderReport(const Result& result) {
-    std::string out;
-    for (const Diagnostic& d : result.diagnostics)
-        out += renderDiagnostic(d);
-    if (result.notShown > 0)
-        out += formatMessage(Message::NotShown, {std::to_string(result.notShown)}) + '\n';
-    if (result.errors > 0) {
-        const std::string count = std::to_string(result.errors);
-        out += formatMessage(Message::Summary, {result.errors == 1 ? "1 error" : count + " errors",
-                                                result.errors == 1 ? "was" : "were"});
-        out += '\n';
-    }
-    return out;
-}
-
-std::string renderListing(const Result& result) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    constexpr std::uint32_t kPerRow = 8;
-    std::string out;
-    auto hexTo = [&out](std::uint32_t value, int digits) {
-        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-            out += kDigits[(value >> shift) & 0xF];
-    };
-    for (const ListingEntry& e : result.listing) {
-        std::uint32_t done = 0;
-        do {
-            const std::uint32_t row = std::min(kPerRow, e.length - done);
-            if (e.hasAddress)
-                hexTo((e.address + done) & 0xFFFFFF, 6);
-            else
-                out += "      ";
-            out += "  ";
-            for (std::uint32_t i = 0; i < kPerRow; ++i) {
-                if (i < row) {
-                    hexTo(result.bytes[e.offset + done + i], 2);
-                    out += ' ';
-                } else {
-                    out += "   ";
-                }
-            }
-            if (done == 0) {
-                out += ' ';
-                out += e.text;
-            }
-            while (!out.empty() && (out.back() == ' ' || out.back() == '\r'))
-                out.pop_back();
-            out += '\n';
-            done += row;
-        } while (done < e.length);
-    }
-    return out;
 }
 
 } // namespace trasm

@@ -1,74 +1,186 @@
-// The assembler's entry point: a 65816 source in, flat bytes and
-// diagnostics out. Files are read through a FileReader so that tests and the
-// fuzzer can assemble from memory.
+// The assembler at work: its state and the passes over it. Pass::Read is
+// read_sources.cpp (files and includes), read_lines.cpp (labels, equates,
+// statements), read_directives.cpp and read_operands.cpp; Pass::Layout is
+// layout.cpp; Pass::Emit is emit.cpp; assembler.cpp runs them in order and
+// resolves symbols for all three; report.cpp writes the error file's text
+// and the listing.
 #pragma once
 
 #include "asm/diagnostics.h"
+#include "asm/expression.h"
+#include "asm/lexer.h"
+#include "asm/opcodes.h"
+#include "asm/symbols.h"
+#include "asm/trasm.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace trasm {
 
-class FileReader {
+// Read parses every line and records definitions; Layout fixes every size
+// from syntax alone and gives each statement its address; Emit evaluates
+// and writes bytes without changing any size.
+enum class Pass : std::uint8_t { Read, Layout, Emit };
+
+enum class StatementKind : std::uint8_t { Empty, Instruction, Data, Org, Binary, Equate };
+
+// The operand as written, before sizes pick the addressing mode.
+enum class Form : std::uint8_t {
+    None,           // LSR, NOP
+    Accumulator,    // INC A
+    Immediate,      // #e
+    Plain,          // e
+    PlainX,         // e,x
+    PlainY,         // e,y
+    PlainS,         // e,s
+    Indirect,       // (e)
+    IndirectX,      // (e,x)
+    IndirectY,      // (e),y
+    IndirectStackY, // (e,s),y
+    Bracket,        // [e]
+    BracketY,       // [e],y
+    Pair,           // e,e (MVN, MVP)
+};
+
+enum class Suffix : std::uint8_t { None, Byte, Word, Long };
+
+enum class Directive : std::uint8_t { Org, Byte, Word, Long, Dword, Incbin, Incsrc };
+// The directive a word names ("dcb", "INCSRC"), without its leading dot.
+std::optional<Directive> findDirective(std::string_view name);
+
+struct DataItem {
+    ExprId expr;           // kNoExpr for a text
+    std::string_view text; // points into the source buffer
+};
+
+struct Statement {
+    std::uint32_t line = 0; // index into Assembler::lines_
+    StatementKind kind = StatementKind::Empty;
+    Form form = Form::None;
+    Suffix suffix = Suffix::None;
+    Mode mode = Mode::Implied;
+    bool valid = true;      // false: an error left it without bytes
+    std::uint8_t width = 0; // Data: bytes per item; Instruction: operand bytes
+    bool truncate = false;  // Instruction: the operand keeps only its low bytes
+    MnemonicId mnemonic = 0;
+    ExprId first = kNoExpr;  // operand, org address, equate value
+    ExprId second = kNoExpr; // Pair: destination bank
+    std::uint32_t items = 0; // Data: first item; Binary: blob index
+    std::uint32_t count = 0; // Data: number of items
+    std::uint32_t address = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    std::string_view operand;     // Instruction: the operand's text, for messages
+    SymbolId symbol = 0xFFFFFFFF; // the label or equate it defines
+};
+
+struct SourceLine {
+    std::uint32_t file;
+    std::uint32_t number; // 1-based
+    std::string_view text;
+};
+
+struct SourceFile {
+    std::string name;
+    std::string bytes;
+};
+
+class Assembler final : private Reporter, private Resolver {
   public:
-    struct File {
-        std::string identity; // equal for two names of one file: guards include cycles
-        std::string bytes;
-    };
-    virtual std::optional<File> read(const std::string& path) = 0;
+    Assembler(FileReader& reader, const Options& options) : reader_(reader), options_(options) {}
+    Result run(const std::string& path);
 
-  protected:
-    ~FileReader() = default;
+  private:
+    // read_sources.cpp
+    void readFile(const std::string& path);
+    void readPendingInclude();
+    void readBinary(std::string_view path, Statement& statement);
+
+    // read_lines.cpp
+    void parseLine(std::uint32_t lineIndex);
+    std::size_t parseLineLabel(std::uint32_t statement);
+    void parseStatementAt(std::size_t pos, std::uint32_t index);
+    void parseStatement(std::size_t pos, Statement& statement);
+    std::span<const Token> statementTokens() const;
+    std::string_view rawOperand(std::size_t pos) const;
+    ExprId parseExpression(std::span<const Token> tokens, std::size_t& pos);
+    bool expectEnd(std::span<const Token> tokens, std::size_t pos);
+    bool isStatementWord(std::size_t pos) const;
+    void define(SymbolId id, std::string_view name, SymbolKind kind, std::uint32_t statement,
+                ExprId expr);
+
+    // read_directives.cpp
+    bool isEquate(std::size_t pos) const;
+    void parseDirective(Directive directive, std::size_t pos, Statement& statement,
+                        std::string_view name);
+    void parseData(std::size_t pos, Statement& statement, std::uint8_t width);
+
+    // read_operands.cpp
+    void parseInstruction(std::size_t pos, Statement& statement);
+
+    // layout.cpp
+    void layout();
+    void chooseMode(Statement& statement);
+
+    // emit.cpp
+    void emit();
+    void emitInstruction(const Statement& statement, std::uint8_t* out);
+    void emitData(const Statement& statement, std::uint8_t* out);
+    void writeChecked(const Value& value, std::uint8_t width, bool truncate, std::uint8_t* out);
+    void emitBranch(const Statement& statement, const Value& target, std::uint8_t* out);
+
+    // report.cpp
+    std::vector<ListingEntry> listing() const;
+
+    // assembler.cpp
+    void report(Message id, std::initializer_list<std::string_view> args) override;
+    void reportAt(std::uint32_t line, Message id, std::initializer_list<std::string_view> args);
+    Value symbol(SymbolId id) override;
+    Value here() override;
+    Value evaluateAt(const Statement& statement, ExprId expr);
+
+    FileReader& reader_;
+    const Options& options_;
+    Pass pass_ = Pass::Read;
+    Diagnostics diagnostics_;
+    SymbolTable symbols_;
+    ExpressionArena arena_;
+    std::deque<SourceFile> files_;
+    std::vector<SourceLine> lines_;
+    std::vector<Statement> statements_;
+    std::vector<DataItem> items_;
+    std::vector<std::string> blobs_;
+    std::vector<std::string> includeStack_; // identities of the files being read
+    std::string pendingInclude_;            // incsrc of the line being parsed
+    // After each incsrc: the next statement's index and the number of lines
+    // read by then, for a listing of a line that goes on after an include.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> resumed_;
+    std::size_t sourceBytes_ = 0;
+    std::size_t filesRead_ = 0;
+    bool sourceLimitReported_ = false;
+
+    // The line being parsed or the statement being laid out or emitted.
+    std::uint32_t currentLine_ = 0;
+    std::uint32_t currentStatement_ = 0;
+    LexedLine lexed_;
+    // The statement being parsed ends before this token: a line holds
+    // statements separated by ':'.
+    std::size_t statementEnd_ = 0;
+    std::uint32_t placed_ = 0; // Layout: statements that have their address
+    int nesting_ = 0;          // equates being evaluated inside each other
+    std::unordered_set<std::uint64_t> undefinedReported_;
+
+    std::uint32_t origin_ = kDefaultOrigin;
+    bool originSet_ = false;
+    std::size_t outputSize_ = 0;
+    std::vector<std::uint8_t> output_;
 };
-
-// Reads regular files relative to the working folder.
-class DiskReader final : public FileReader {
-  public:
-    std::optional<File> read(const std::string& path) override;
-};
-
-struct Options {
-    bool listing = false;
-};
-
-// One source line of the listing, with the bytes it produced.
-struct ListingEntry {
-    bool hasAddress;
-    std::uint32_t address;
-    std::uint32_t offset; // into Result::bytes
-    std::uint32_t length;
-    std::string text;
-};
-
-struct Result {
-    std::vector<std::uint8_t> bytes;
-    std::vector<Diagnostic> diagnostics; // in source order
-    int errors = 0;
-    int warnings = 0;
-    int notShown = 0;         // diagnostics counted but left out of `diagnostics`
-    std::uint32_t origin = 0; // address of the first byte
-    std::vector<ListingEntry> listing;
-};
-
-inline constexpr std::uint32_t kDefaultOrigin = 0x008000;
-inline constexpr std::size_t kMaxOutputBytes = 16 * 1024 * 1024;
-inline constexpr std::size_t kMaxSourceBytes = 64 * 1024 * 1024;
-inline constexpr int kMaxIncludeDepth = 32;
-// Includes may fan out (two incsrc lines in each of 20 nested files): the
-// count of files read bounds the work.
-inline constexpr std::size_t kMaxFilesRead = 1000;
-inline constexpr int kMaxSymbolNesting = 32;
-
-Result assemble(const std::string& path, FileReader& reader, const Options& options = {});
-
-// What the error file holds: every diagnostic and, when there are errors,
-// the closing line that starts with "Although".
-std::string renderReport(const Result& result);
-// Address, bytes and text of every line.
-std::string renderListing(const Result& result);
 
 } // namespace trasm

@@ -1,7 +1,7 @@
 // Pass::Layout: every statement's size from its syntax, then its address.
 // Nothing decided here may depend on a label's value, so the same source
 // has the same size at any origin and Pass::Emit never moves anything.
-#include "asm/context.h"
+#include "asm/assembler.h"
 
 #include <algorithm>
 #include <array>

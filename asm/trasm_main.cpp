@@ -1,7 +1,7 @@
 // trasm.exe: assembles FILE.asm into FILE.bin and FILE.ERR in the working
 // folder, as the inserter runs it ("trasm.exe tmpasm.asm -f > temp.log").
-#include "asm/assembler.h"
 #include "asm/diagnostics.h"
+#include "asm/trasm.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Whole-process time of trasm.exe against ca65 + ld65 on one program that
 // fills a bank (about 28 KiB of code and data), plus the library's own time
 // in-process. Usage: trasm_bench [RUNS]
-#include "asm/assembler.h"
+#include "asm/trasm.h"
 #include "bench/bank_source.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // Helpers shared by the assembler's tests: files in memory and hex text.
 #pragma once
 
-#include "asm/assembler.h"
+#include "asm/trasm.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as a source (and as every file it includes)
 // must give diagnostics, never a crash or a hang; and the same source must
 // have the same size at two origins, as the inserter demands.
-#include "asm/assembler.h"
+#include "asm/trasm.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Pass::Emit: evaluates every operand with all labels known and writes the
 // bytes into the places Pass::Layout gave them.
-#include "asm/context.h"
+#include "asm/assembler.h"
 
 #include <algorithm>
 #include <cstring>

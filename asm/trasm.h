@@ -1,0 +1,74 @@
+// The assembler's entry point: a 65816 source in, flat bytes and
+// diagnostics out. Files are read through a FileReader so that tests and the
+// fuzzer can assemble from memory.
+#pragma once
+
+#include "asm/diagnostics.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trasm {
+
+class FileReader {
+  public:
+    struct File {
+        std::string identity; // equal for two names of one file: guards include cycles
+        std::string bytes;
+    };
+    virtual std::optional<File> read(const std::string& path) = 0;
+
+  protected:
+    ~FileReader() = default;
+};
+
+// Reads regular files relative to the working folder.
+class DiskReader final : public FileReader {
+  public:
+    std::optional<File> read(const std::string& path) override;
+};
+
+struct Options {
+    bool listing = false;
+};
+
+// One source line of the listing, with the bytes it produced.
+struct ListingEntry {
+    bool hasAddress;
+    std::uint32_t address;
+    std::uint32_t offset; // into Result::bytes
+    std::uint32_t length;
+    std::string text;
+};
+
+struct Result {
+    std::vector<std::uint8_t> bytes;
+    std::vector<Diagnostic> diagnostics; // in source order
+    int errors = 0;
+    int warnings = 0;
+    int notShown = 0;         // diagnostics counted but left out of `diagnostics`
+    std::uint32_t origin = 0; // address of the first byte
+    std::vector<ListingEntry> listing;
+};
+
+inline constexpr std::uint32_t kDefaultOrigin = 0x008000;
+inline constexpr std::size_t kMaxOutputBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxSourceBytes = 64 * 1024 * 1024;
+inline constexpr int kMaxIncludeDepth = 32;
+// Includes may fan out (two incsrc lines in each of 20 nested files): the
+// count of files read bounds the work.
+inline constexpr std::size_t kMaxFilesRead = 1000;
+inline constexpr int kMaxSymbolNesting = 32;
+
+Result assemble(const std::string& path, FileReader& reader, const Options& options = {});
+
+// What the error file holds: every diagnostic and, when there are errors,
+// the closing line that starts with "Although".
+std::string renderReport(const Result& result);
+// Address, bytes and text of every line.
+std::string renderListing(const Result& result);
+
+} // namespace trasm
