@@ -86,7 +86,6 @@ class ExpressionArena {
   public:
     ExprId add(const Node& node);
     const Node& operator[](ExprId id) const { return nodes_[id]; }
-    std::size_t size() const { return nodes_.size(); }
 
   private:
     std::vector<Node> nodes_;

@@ -94,7 +94,6 @@ void lexLine(std::string_view line, LexedLine& out) {
                 Message::UnexpectedCharacter,
                 static_cast<std::uint32_t>(pos),
                 0,
-                0,
                 {}};
         space = false;
         const std::size_t start = pos;
@@ -225,7 +224,6 @@ void lexLine(std::string_view line, LexedLine& out) {
                 break; // stays Bad: unexpected character
             }
         }
-        t.end = static_cast<std::uint32_t>(pos);
         if (t.kind != TokenKind::Text)
             t.text = line.substr(start, pos - start);
         out.tokens.push_back(t);

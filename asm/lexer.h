@@ -41,11 +41,10 @@ enum class TokenKind : std::uint8_t {
 
 struct Token {
     TokenKind kind;
-    bool spaceBefore;    // white space (or the line start) directly in front
-    std::uint8_t bytes;  // Number: the size its digits give, 1 to 4
-    Message error;       // Bad: what is wrong
-    std::uint32_t begin; // offsets into the line
-    std::uint32_t end;
+    bool spaceBefore;      // white space (or the line start) directly in front
+    std::uint8_t bytes;    // Number: the size its digits give, 1 to 4
+    Message error;         // Bad: what is wrong
+    std::uint32_t begin;   // offset into the line
     std::int64_t value;    // Number
     std::string_view text; // the token's characters; Text: without the quotes
 };
