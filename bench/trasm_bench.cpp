@@ -2,7 +2,7 @@
 // fills a bank (about 28 KiB of code and data), plus the library's own time
 // in-process. Usage: trasm_bench [RUNS]
 #include "asm/trasm.h"
-#include "bench/bank_source.h"
+#include "tests/asm/bank_source.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -76,14 +76,14 @@ bool haveCa65() {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-    const bench::BankSources sources = bench::BankGenerator(1).generate(28 * 1024);
+    const trasm::test::BankSources sources = trasm::test::BankGenerator(1).generate(28 * 1024);
 
     const fs::path dir = fs::temp_directory_path() / "trasm_bench";
     fs::create_directories(dir);
     fs::current_path(dir);
     std::ofstream("bank.asm", std::ios::binary) << sources.trasm;
     std::ofstream("bank.s", std::ios::binary) << sources.ca65;
-    std::ofstream("bank.cfg", std::ios::binary) << bench::kLd65Config;
+    std::ofstream("bank.cfg", std::ios::binary) << trasm::test::kLd65Config;
 
     std::printf(
         "program: %zu source lines, %zu bytes of source, %zu bytes of output\n",

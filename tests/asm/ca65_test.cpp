@@ -1,9 +1,9 @@
 // cc65's ca65 and ld65 as an independent oracle: the same instructions
 // written in each assembler's syntax must give the same bytes.
+#include "bank_source.h"
 #include "support.h"
 
 #include "asm/opcodes.h"
-#include "bench/bank_source.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::optional<std::vector<std::uint8_t>> ca65(const std::string& source) {
     const fs::path dir = fs::temp_directory_path() / ("trasm-ca65-" + std::to_string(random()));
     fs::create_directories(dir);
     std::ofstream(dir / "t.s") << source;
-    std::ofstream(dir / "t.cfg") << bench::kLd65Config;
+    std::ofstream(dir / "t.cfg") << kLd65Config;
     const std::string command =
         "cd '" + dir.string() +
         "' && ca65 -o t.o t.s 2>err.txt && ld65 -C t.cfg -o t.bin t.o 2>>err.txt";
@@ -125,7 +125,7 @@ TEST(Ca65CrossCheck, AGeneratedBankOfCodeAndDataGivesTheSameBytes) {
     if (!haveCa65())
         GTEST_SKIP() << "ca65 and ld65 (package cc65) are not installed";
     for (const std::uint32_t seed : {1u, 2024u}) {
-        const bench::BankSources sources = bench::BankGenerator(seed).generate(28 * 1024);
+        const BankSources sources = BankGenerator(seed).generate(28 * 1024);
         const Result result = assembleText(sources.trasm);
         ASSERT_EQ(renderReport(result), "") << "seed " << seed;
         EXPECT_EQ(result.bytes.size(), sources.bytes) << "seed " << seed;

@@ -1,15 +1,15 @@
 // Generates one program twice, in trasm's syntax and in ca65's, that fills
 // most of a LoROM bank with mixed code and data: routines with branches,
 // calls forwards and backwards, every common addressing mode, pointer and
-// byte tables, texts. The benchmark times both assemblers on it; a test
-// checks that both give the same bytes.
+// byte tables, texts. A test checks that both give the same bytes;
+// bench/trasm_bench times both assemblers on it.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-namespace bench {
+namespace trasm::test {
 
 struct BankSources {
     std::string trasm;
@@ -220,4 +220,4 @@ inline constexpr const char* kLd65Config =
     "MEMORY { ROM: start = $8000, size = $8000, file = %O, fill = no; }\n"
     "SEGMENTS { CODE: load = ROM, type = ro; }\n";
 
-} // namespace bench
+} // namespace trasm::test
