@@ -48,8 +48,4 @@ inline std::string hex(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
-inline std::string allDiagnostics(const Result& result) {
-    return renderReport(result);
-}
-
 } // namespace trasm::test
