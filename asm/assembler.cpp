@@ -2,6 +2,8 @@
 // diagnostic is reported.
 #include "asm/assembler.h"
 
+#include "core/text.h"
+
 namespace trasm {
 namespace {
 
@@ -14,14 +16,11 @@ bool printable(std::string_view text) {
 
 // Bytes a console cannot show are written as \xNN in messages.
 std::string escaped(std::string_view text) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u >= 0x7F) {
-            out += "\\x";
-            out += kDigits[u >> 4];
-            out += kDigits[u & 0xF];
+            out += "\\x" + hexUpper(u, 2);
         } else {
             out += c;
         }

@@ -2,21 +2,20 @@
 // bytes into the places Pass::Layout gave them.
 #include "asm/assembler.h"
 
+#include "core/text.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace trasm {
 namespace {
 
+// As many upper-case digits as the value needs, at least `digits`.
 std::string hex(std::int64_t value, int digits = 1) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    auto v = static_cast<std::uint64_t>(value);
-    std::string out;
-    do {
-        out.insert(out.begin(), kDigits[v & 0xF]);
-        v >>= 4;
-    } while (v != 0 || static_cast<int>(out.size()) < digits);
-    return out;
+    const auto v = static_cast<std::uint64_t>(value);
+    while (digits < 16 && (v >> (4 * digits)) != 0)
+        ++digits;
+    return hexUpper(v, digits);
 }
 
 // "$1F" for values, "-129" for negative ones, as the message shows them.

@@ -1,5 +1,7 @@
 #include "asm/opcodes.h"
 
+#include "core/text.h"
+
 #include <algorithm>
 
 namespace trasm {
@@ -364,10 +366,6 @@ constexpr std::array<ModeInfo, kModeCount> kModes = {{
     {2, "src,dst"},
 }};
 
-constexpr char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Three letters packed in one number, ordered as the names are: looking a
 // mnemonic up is then a search over small integers.
 constexpr std::uint32_t key(char a, char b, char c) {
@@ -405,7 +403,8 @@ std::span<const OpcodeRow> opcodeRows() {
 std::optional<MnemonicId> InstructionSet::find(std::string_view name) {
     if (name.size() != 3)
         return std::nullopt;
-    const std::uint32_t wanted = key(upper(name[0]), upper(name[1]), upper(name[2]));
+    const std::uint32_t wanted =
+        key(toUpperAscii(name[0]), toUpperAscii(name[1]), toUpperAscii(name[2]));
     const auto at = std::lower_bound(kKeys.begin(), kKeys.end(), wanted);
     if (at == kKeys.end() || *at != wanted)
         return std::nullopt;

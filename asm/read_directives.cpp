@@ -1,17 +1,13 @@
 // Pass::Read, the directives and equates: org, data, incsrc and incbin.
 #include "asm/assembler.h"
 
+#include "core/text.h"
+
 #include <algorithm>
 #include <array>
 
 namespace trasm {
 namespace {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return (x >= 'a' && x <= 'z' ? x - 32 : x) == (y >= 'a' && y <= 'z' ? y - 32 : y);
-           });
-}
 
 std::uint8_t directiveWidth(Directive d) {
     switch (d) {
@@ -49,7 +45,7 @@ constexpr std::array<DirectiveName, 12> kDirectives = {{
 
 std::optional<Directive> findDirective(std::string_view name) {
     for (const DirectiveName& d : kDirectives)
-        if (equalsIgnoreCase(d.name, name))
+        if (equalsIgnoringCase(d.name, name))
             return d.directive;
     return std::nullopt;
 }
@@ -59,7 +55,7 @@ bool Assembler::isEquate(std::size_t pos) const {
     return pos + 1 < tokens.size() && tokens[pos].kind == TokenKind::Identifier &&
            (tokens[pos + 1].kind == TokenKind::Equals ||
             (tokens[pos + 1].kind == TokenKind::Identifier &&
-             equalsIgnoreCase(tokens[pos + 1].text, "EQU")));
+             equalsIgnoringCase(tokens[pos + 1].text, "EQU")));
 }
 
 void Assembler::parseDirective(Directive directive, std::size_t pos, Statement& statement,

@@ -2,6 +2,8 @@
 // the listing.
 #include "asm/assembler.h"
 
+#include "core/text.h"
+
 #include <algorithm>
 
 namespace trasm {
@@ -61,25 +63,20 @@ std::string renderReport(const Result& result) {
 }
 
 std::string renderListing(const Result& result) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     constexpr std::uint32_t kPerRow = 8;
     std::string out;
-    auto hexTo = [&out](std::uint32_t value, int digits) {
-        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-            out += kDigits[(value >> shift) & 0xF];
-    };
     for (const ListingEntry& e : result.listing) {
         std::uint32_t done = 0;
         do {
             const std::uint32_t row = std::min(kPerRow, e.length - done);
             if (e.hasAddress)
-                hexTo((e.address + done) & 0xFFFFFF, 6);
+                out += hexUpper((e.address + done) & 0xFFFFFF, 6);
             else
                 out += "      ";
             out += "  ";
             for (std::uint32_t i = 0; i < kPerRow; ++i) {
                 if (i < row) {
-                    hexTo(result.bytes[e.offset + done + i], 2);
+                    out += hexUpper(result.bytes[e.offset + done + i], 2);
                     out += ' ';
                 } else {
                     out += "   ";

@@ -1,5 +1,7 @@
 #include "asm/symbols.h"
 
+#include "core/text.h"
+
 #include <string>
 
 namespace trasm {
@@ -7,8 +9,7 @@ namespace trasm {
 SymbolId SymbolTable::intern(std::string_view name) {
     key_.assign(name);
     for (char& c : key_)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = toUpperAscii(c);
     return internKey(name);
 }
 

@@ -2,18 +2,15 @@
 // folder, as the inserter runs it ("trasm.exe tmpasm.asm -f > temp.log").
 #include "asm/diagnostics.h"
 #include "asm/trasm.h"
+#include "core/text.h"
+#include "core/version.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#ifndef TRASM_VERSION
-#define TRASM_VERSION "0"
-#endif
 
 namespace {
 
@@ -38,12 +35,6 @@ int usageError(trasm::Message id, std::initializer_list<std::string_view> args) 
     return kExitUsage;
 }
 
-std::string hex6(std::uint32_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(value & 0xFFFFFF));
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +46,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--version") {
-            std::cout << trasm::formatMessage(trasm::Message::Version, {TRASM_VERSION}) << '\n';
+            std::cout << trasm::formatMessage(trasm::Message::Version, {kVersion}) << '\n';
             return 0;
         }
         if (arg == "-f")
@@ -78,11 +69,7 @@ int main(int argc, char** argv) {
     // Outputs go to the working folder: FILE.bin and FILE.ERR, the error
     // file's name upper-cased as the inserter opens it (TMPASM.ERR).
     const std::string stem = std::filesystem::path(cl.source).stem().string();
-    std::string errName = stem;
-    for (char& c : errName)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    errName += ".ERR";
+    const std::string errName = toUpperAscii(stem) + ".ERR";
     const std::string binName = cl.output.empty() ? stem + ".bin" : cl.output;
 
     trasm::DiskReader reader;
@@ -117,7 +104,8 @@ int main(int argc, char** argv) {
                   << '\n';
     std::cout << trasm::formatMessage(trasm::Message::Assembled,
                                       {binName, std::to_string(result.bytes.size()),
-                                       hex6(result.origin), std::to_string(result.errors),
+                                       hexUpper(result.origin & 0xFFFFFF, 6),
+                                       std::to_string(result.errors),
                                        std::to_string(result.warnings)})
               << '\n';
     return result.errors > 0 || !errWritten ? kExitErrors : 0;

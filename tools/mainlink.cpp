@@ -9,7 +9,7 @@
 // another bank, where moving those words must give exactly the bytes the
 // assembler gives there. Anything else that changes with the origin (a bank
 // byte, a low or high byte alone) cannot be moved and stops the run.
-#include "asm/assembler.h"
+#include "asm/trasm.h"
 #include "core/text.h"
 #include "core/version.h"
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "asm/trasm.h"
+#include "core/text.h"
 
 #include <cstdint>
 #include <map>
@@ -37,13 +38,11 @@ inline Result assembleText(std::string_view source,
 }
 
 inline std::string hex(const std::vector<std::uint8_t>& bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
     for (const std::uint8_t b : bytes) {
         if (!out.empty())
             out += ' ';
-        out += kDigits[b >> 4];
-        out += kDigits[b & 0xF];
+        out += hexUpper(b, 2);
     }
     return out;
 }
