@@ -29,7 +29,7 @@ std::string escaped(std::string_view text) {
 }
 
 constexpr Value unknownValue() {
-    return Value{0, 2, true, true, false};
+    return Value{0, 2, true, true, false, false};
 }
 
 } // namespace
@@ -41,11 +41,12 @@ Result assemble(const std::string& path, FileReader& reader, const Options& opti
 
 Result Assembler::run(const std::string& path) {
     pass_ = Pass::Read;
-    readFile(path);
+    readSource(path);
     layout();
     emit();
 
     Result result;
+    result.assembled = sourceRead_;
     result.origin = origin_;
     result.errors = diagnostics_.errors();
     result.warnings = diagnostics_.warnings();
@@ -78,8 +79,20 @@ void Assembler::reportAt(std::uint32_t line, Message id,
         ++count;
     }
     const SourceLine& where = lines_[line];
-    diagnostics_.add(id, std::span<const std::string_view>(views.data(), count),
-                     files_[where.file].name, where.number, where.text, line + 1ull);
+    const auto [name, number] = shownPlace(where);
+    diagnostics_.add(id, std::span<const std::string_view>(views.data(), count), name, number,
+                     where.text, line + 1ull);
+}
+
+std::pair<std::string_view, std::uint32_t> Assembler::shownPlace(const SourceLine& line) const {
+    if (line.file == 0 && !options_.sourceName.empty() && line.number >= options_.sourceLine)
+        return {options_.sourceName, line.number - options_.sourceLine + 1};
+    return {files_[line.file].name, line.number};
+}
+
+std::string Assembler::placeOf(std::uint32_t line) const {
+    const auto [name, number] = shownPlace(lines_[line]);
+    return std::string(name) + ":" + std::to_string(number);
 }
 
 Value Assembler::evaluateAt(const Statement& statement, ExprId expr) {
@@ -90,13 +103,12 @@ Value Assembler::evaluateAt(const Statement& statement, ExprId expr) {
 
 Value Assembler::here() {
     const bool known = pass_ == Pass::Emit || currentStatement_ < placed_;
-    return Value{known ? statements_[currentStatement_].address : 0, 2, true, true, known};
+    return Value{known ? statements_[currentStatement_].address : 0, 2, true, true, known, true};
 }
 
 Value Assembler::symbol(SymbolId id) {
-    Symbol& sym = symbols_[id];
-    switch (sym.kind) {
-    case SymbolKind::Undefined:
+    const Symbol& sym = symbols_[id];
+    if (sym.definitions.empty()) {
         if (pass_ == Pass::Emit &&
             undefinedReported_.insert((std::uint64_t{currentLine_} << 32) | id).second)
             report(!isAnonymous(sym)    ? Message::UndefinedSymbol
@@ -104,26 +116,30 @@ Value Assembler::symbol(SymbolId id) {
                                         : Message::NoAnonymousAfter,
                    {sym.name});
         return unknownValue();
-    case SymbolKind::Label: {
-        const bool known = pass_ == Pass::Emit || sym.statement < placed_;
-        return Value{known ? statements_[sym.statement].address : 0, 2, true, true, known};
     }
-    case SymbolKind::Equate:
-        break;
+    return definitionValue(id, sym.definitionFor(currentStatement_));
+}
+
+Value Assembler::definitionValue(SymbolId id, std::uint32_t index) {
+    Definition& sym = symbols_[id].definitions[index];
+    const std::string& name = symbols_[id].name;
+    if (sym.kind == SymbolKind::Label) {
+        const bool known = pass_ == Pass::Emit || sym.statement < placed_;
+        return Value{known ? statements_[sym.statement].address : 0, 2, true, true, known, true};
     }
     if (sym.state == EvalState::Done)
         return sym.cached;
     if (sym.state == EvalState::Busy) {
         if (pass_ == Pass::Emit && !sym.reported) {
             sym.reported = true;
-            reportAt(statements_[sym.statement].line, Message::CircularDefinition, {sym.name});
+            reportAt(statements_[sym.statement].line, Message::CircularDefinition, {name});
         }
         return unknownValue();
     }
     if (sym.expr == kNoExpr || nesting_ >= kMaxSymbolNesting) {
         if (sym.expr != kNoExpr && pass_ == Pass::Emit && !sym.reported) {
             sym.reported = true;
-            report(Message::SymbolNestingTooDeep, {sym.name, std::to_string(kMaxSymbolNesting)});
+            report(Message::SymbolNestingTooDeep, {name, std::to_string(kMaxSymbolNesting)});
         }
         return unknownValue();
     }
@@ -138,7 +154,7 @@ Value Assembler::symbol(SymbolId id) {
     --nesting_;
     currentLine_ = savedLine;
     currentStatement_ = savedStatement;
-    Symbol& done = symbols_[id];
+    Definition& done = symbols_[id].definitions[index];
     done.state = EvalState::Done;
     done.cached = value;
     return value;

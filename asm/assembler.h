@@ -51,6 +51,9 @@ enum class Form : std::uint8_t {
 
 enum class Suffix : std::uint8_t { None, Byte, Word, Long };
 
+// "$1F" for a value, "-129" for a negative one, as messages show them.
+std::string shownValue(std::int64_t value);
+
 enum class Directive : std::uint8_t { Org, Byte, Word, Long, Dword, Incbin, Incsrc };
 // The directive a word names ("dcb", "INCSRC"), without its leading dot.
 std::optional<Directive> findDirective(std::string_view name);
@@ -78,7 +81,8 @@ struct Statement {
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
     std::string_view operand;     // Instruction: the operand's text, for messages
-    SymbolId symbol = 0xFFFFFFFF; // the label or equate it defines
+    SymbolId symbol = kNoSymbol;  // the label or equate it defines
+    std::uint32_t definition = 0; // which of that name's definitions
 };
 
 struct SourceLine {
@@ -88,7 +92,8 @@ struct SourceLine {
 };
 
 struct SourceFile {
-    std::string name;
+    std::string name;   // as diagnostics name it
+    std::string folder; // where its incsrc and incbin files are looked for first
     std::string bytes;
 };
 
@@ -99,7 +104,10 @@ class Assembler final : private Reporter, private Resolver {
 
   private:
     // read_sources.cpp
-    void readFile(const std::string& path);
+    void readSource(const std::string& path);
+    std::optional<FileReader::File> readIncluded(std::string_view name, std::string& shownName);
+    bool withinInputLimit(std::size_t bytes);
+    void readLines(FileReader::File file, std::string name, std::string folder);
     void readPendingInclude();
     void readBinary(std::string_view path, Statement& statement);
 
@@ -134,6 +142,7 @@ class Assembler final : private Reporter, private Resolver {
     void emitInstruction(const Statement& statement, std::uint8_t* out);
     void emitData(const Statement& statement, std::uint8_t* out);
     void writeChecked(const Value& value, std::uint8_t width, bool truncate, std::uint8_t* out);
+    void checkSameBank(const Statement& statement, const Value& operand);
     void emitBranch(const Statement& statement, const Value& target, std::uint8_t* out);
 
     // report.cpp
@@ -142,7 +151,11 @@ class Assembler final : private Reporter, private Resolver {
     // assembler.cpp
     void report(Message id, std::initializer_list<std::string_view> args) override;
     void reportAt(std::uint32_t line, Message id, std::initializer_list<std::string_view> args);
+    // The file and line number a diagnostic names: the user's own.
+    std::pair<std::string_view, std::uint32_t> shownPlace(const SourceLine& line) const;
+    std::string placeOf(std::uint32_t line) const; // "walker.asm:12"
     Value symbol(SymbolId id) override;
+    Value definitionValue(SymbolId id, std::uint32_t index);
     Value here() override;
     Value evaluateAt(const Statement& statement, ExprId expr);
 
@@ -164,7 +177,7 @@ class Assembler final : private Reporter, private Resolver {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> resumed_;
     std::size_t sourceBytes_ = 0;
     std::size_t filesRead_ = 0;
-    bool sourceLimitReported_ = false;
+    bool sourceRead_ = true;
 
     // The line being parsed or the statement being laid out or emitted.
     std::uint32_t currentLine_ = 0;

@@ -20,7 +20,7 @@ constexpr MessageInfo kMessages[] = {
     {Message::IncludeCycle, E, "'{}' includes itself"},
     {Message::IncludeTooDeep, E, "includes nested deeper than {} levels"},
     {Message::TooManyFiles, E, "more than {} files read"},
-    {Message::SourceTooLarge, E, "source with its includes exceeds {} bytes"},
+    {Message::SourceTooLarge, E, "sources and included files together exceed {} bytes"},
     {Message::MalformedNumber, E, "malformed number '{}'"},
     {Message::NumberTooLarge, E, "number '{}' is too large"},
     {Message::UnterminatedText, E, "text without closing quote: {}"},
@@ -34,7 +34,8 @@ constexpr MessageInfo kMessages[] = {
     {Message::MissingOperand, E, "{} needs an operand"},
     {Message::ExpectedFileName, E, "{} needs a file name"},
     {Message::SuffixNotValid, E, "size suffix .{} is not valid with {}"},
-    {Message::DuplicateSymbol, W, "'{}' is already defined at {}; the first definition is kept"},
+    {Message::DuplicateSymbol, W,
+     "'{}' is already defined at {}; a use means the nearest definition above it"},
     {Message::UndefinedSymbol, E, "undefined symbol '{}'"},
     {Message::NoAnonymousBefore, E, "no anonymous label '{}' before this reference"},
     {Message::NoAnonymousAfter, E, "no anonymous label '{}' after this reference"},
@@ -47,9 +48,20 @@ constexpr MessageInfo kMessages[] = {
     {Message::BranchOtherBank, E, "branch target ${} is in another bank than ${}"},
     {Message::DivisionByZero, E, "division by zero"},
     {Message::OrgNotKnown, E, "org needs an address known at this point"},
+    {Message::OrgMoves, E,
+     "org ${} after the first statement, where the address is ${}: the inserter chooses where "
+     "the code goes, so a sprite has no org of its own"},
+    {Message::OrgOutOfRange, E, "org address {} is outside $000000..$FFFFFF"},
+    {Message::PastEndOfBank, E,
+     "code or data at ${} runs past the end of bank ${}; the bytes after it would not follow "
+     "on in that bank"},
+    {Message::OperandInOtherBank, E,
+     "'{}' is ${}, in another bank than this instruction at ${}: a 16-bit operand stays in "
+     "the instruction's bank"},
     {Message::OutputTooLarge, E, "output exceeds {} bytes"},
-    {Message::NotShown, E, "{} more diagnostics not shown"},
+    {Message::NotShown, E, "{} not shown"},
     {Message::Summary, E, "Although the file was assembled, {} {} found."},
+    {Message::NothingAssembled, E, "Nothing was assembled."},
     {Message::Usage, E,
      "usage: trasm.exe FILE.asm [-f] [-o OUT] [-l LISTING] [--help] [--version]\n"
      "Assembles 65816 source FILE.asm into flat bytes.\n"
@@ -59,14 +71,21 @@ constexpr MessageInfo kMessages[] = {
      "  --help      show this text\n"
      "  --version   show the version\n"
      "Diagnostics go to standard output and to FILE.ERR (base name upper-cased) in\n"
-     "the working folder. Exit status: 0 assembled without errors, 1 errors found,\n"
+     "the working folder. The inserter sets, for each sprite:\n"
+     "  TRASM_SOURCE=NAME         from line TRASM_SOURCE_LINE of FILE.asm on, the text\n"
+     "                            is the file NAME: diagnostics name it and its own\n"
+     "                            line numbers, and its incsrc and incbin files are\n"
+     "                            looked for beside it\n"
+     "  TRASM_SOURCE_LINE=N       (1 when not set)\n"
+     "  TRASM_DIAGNOSTICS=stderr  diagnostics to standard error, not standard output\n"
+     "Exit status: 0 assembled without errors, 1 errors found or nothing assembled,\n"
      "2 bad command line."},
     {Message::Version, E, "trasm {} (65816 assembler of Vesmark)"},
     {Message::UnknownOption, E, "unknown option '{}'"},
     {Message::OptionNeedsValue, E, "option {} needs a value"},
     {Message::NoSourceFile, E, "no source file given"},
     {Message::CannotWrite, E, "cannot write '{}'"},
-    {Message::Assembled, E, "{}: {} bytes at ${}, {} errors, {} warnings"},
+    {Message::Assembled, E, "{}: {} at ${}, {}, {}"},
 };
 
 constexpr bool inOrder() {
@@ -103,6 +122,10 @@ void appendEcho(std::string& out, std::string_view line) {
 }
 
 } // namespace
+
+std::string counted(std::int64_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + ' ' + std::string(count == 1 ? one : many);
+}
 
 Severity severityOf(Message id) {
     return info(id).severity;

@@ -50,10 +50,15 @@ enum class Message : std::uint8_t {
     BranchOtherBank,
     DivisionByZero,
     OrgNotKnown,
+    OrgMoves,
+    OrgOutOfRange,
+    PastEndOfBank,
+    OperandInOtherBank,
     OutputTooLarge,
     // closing lines of the error file
     NotShown,
     Summary,
+    NothingAssembled,
     // command line
     Usage,
     Version,
@@ -77,6 +82,9 @@ struct Diagnostic {
     std::string sourceLine; // the line's text, for the echo
     std::uint64_t order;    // position of the line in reading order
 };
+
+// "1 error", "2 errors": a count with its noun as English has it.
+std::string counted(std::int64_t count, std::string_view one, std::string_view many);
 
 // "tmpasm.asm:12: error: undefined symbol 'SUB_GFX'" and the line beneath.
 std::string renderDiagnostic(const Diagnostic& diagnostic);

@@ -18,17 +18,16 @@ std::string hex(std::int64_t value, int digits = 1) {
     return hexUpper(v, digits);
 }
 
-// "$1F" for values, "-129" for negative ones, as the message shows them.
-std::string shown(std::int64_t value) {
-    return value < 0 ? std::to_string(value) : "$" + hex(value);
-}
-
 void writeLittleEndian(std::int64_t value, std::uint8_t width, std::uint8_t* out) {
     for (std::uint8_t i = 0; i < width; ++i)
         out[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
 }
 
 } // namespace
+
+std::string shownValue(std::int64_t value) {
+    return value < 0 ? std::to_string(value) : "$" + hex(value);
+}
 
 void Assembler::writeChecked(const Value& value, std::uint8_t width, bool truncate,
                              std::uint8_t* out) {
@@ -38,7 +37,7 @@ void Assembler::writeChecked(const Value& value, std::uint8_t width, bool trunca
     const std::int64_t low = -(std::int64_t{1} << (bits - 1));
     const std::int64_t high = (std::int64_t{1} << bits) - 1;
     if (!truncate && (value.value < low || value.value > high))
-        report(Message::ValueTooLarge, {shown(value.value), std::to_string(bits),
+        report(Message::ValueTooLarge, {shownValue(value.value), std::to_string(bits),
                                         std::to_string(low), std::to_string(high)});
     writeLittleEndian(value.value, width, out);
 }
@@ -54,7 +53,7 @@ void Assembler::emit() {
             statements_[i].symbol < symbols_.size()) {
             currentStatement_ = i;
             currentLine_ = statements_[i].line;
-            symbol(statements_[i].symbol);
+            definitionValue(statements_[i].symbol, statements_[i].definition);
         }
     }
     for (std::uint32_t i = 0; i < statements_.size(); ++i) {
@@ -128,10 +127,27 @@ void Assembler::emitInstruction(const Statement& s, std::uint8_t* out) {
         return;
     }
     default:
-        if (s.first != kNoExpr)
-            writeChecked(evaluateAt(s, s.first), s.width, s.truncate, out + 1);
+        if (s.first != kNoExpr) {
+            const Value v = evaluateAt(s, s.first);
+            checkSameBank(s, v);
+            writeChecked(v, s.width, s.truncate, out + 1);
+        }
         return;
     }
+}
+
+// A 16-bit operand keeps the bank of the instruction (JSR, JMP) or of the
+// data bank, which sprite code sets to its own with PHK : PLB; a label in
+// another bank would silently become some other address of this one. An
+// equate ("SprStatus = $14C8") is a plain number and names what it says.
+void Assembler::checkSameBank(const Statement& s, const Value& operand) {
+    const bool sixteenBits = s.mode == Mode::Absolute || s.mode == Mode::AbsoluteX ||
+                             s.mode == Mode::AbsoluteY || s.mode == Mode::AbsoluteXIndirect;
+    if (!sixteenBits || !operand.known || !operand.place)
+        return;
+    const auto target = static_cast<std::uint32_t>(operand.value) & 0xFFFFFF;
+    if ((target >> 16) != (s.address >> 16))
+        report(Message::OperandInOtherBank, {s.operand, hex(target, 6), hex(s.address, 6)});
 }
 
 void Assembler::emitBranch(const Statement& s, const Value& target, std::uint8_t* out) {
@@ -142,7 +158,7 @@ void Assembler::emitBranch(const Statement& s, const Value& target, std::uint8_t
     if (!target.address && target.bytes <= 2) {
         // Only reported: the operand may be a single byte ("BRA -20").
         if (to < 0 || to > 0xFFFF) {
-            report(Message::ValueTooLarge, {shown(to), "16", "0", "65535"});
+            report(Message::ValueTooLarge, {shownValue(to), "16", "0", "65535"});
             return;
         }
         to |= s.address & 0xFF0000;

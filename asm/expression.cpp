@@ -32,6 +32,7 @@ ExprId ExpressionArena::add(const Node& node) {
 
 Value applyUnary(NodeKind kind, const Value& a) {
     Value r = a;
+    r.place = false;
     switch (kind) {
     case NodeKind::Negate:
         r.value = wrap(U{0} - static_cast<U>(a.value));
@@ -71,9 +72,11 @@ Value applyBinary(NodeKind kind, const Value& a, const Value& b, bool& divisionB
     switch (kind) {
     case NodeKind::Add:
         r.value = wrap(static_cast<U>(x) + static_cast<U>(y));
+        r.place = a.place != b.place; // Label+2; Label+Other is no place
         break;
     case NodeKind::Subtract:
         r.value = wrap(static_cast<U>(x) - static_cast<U>(y));
+        r.place = a.place && !b.place; // Label-1; End-Start is a length
         break;
     case NodeKind::Multiply:
         r.value = wrap(static_cast<U>(x) * static_cast<U>(y));

@@ -23,6 +23,7 @@ namespace trasm {
 using ExprId = std::uint32_t;
 inline constexpr ExprId kNoExpr = 0xFFFFFFFF;
 using SymbolId = std::uint32_t;
+inline constexpr SymbolId kNoSymbol = 0xFFFFFFFF;
 
 enum class NodeKind : std::uint8_t {
     Constant,
@@ -60,6 +61,7 @@ struct Value {
     bool address = false;        // a label's address: used as a 16-bit operand
     bool labelDependent = false; // depends on a label or an unknown symbol
     bool known = true;
+    bool place = false; // a label's address, give or take a constant: it lies in that label's bank
 };
 
 // Where parse errors go; the assembler binds it to the current line.

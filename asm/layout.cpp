@@ -3,6 +3,8 @@
 // has the same size at any origin and Pass::Emit never moves anything.
 #include "asm/assembler.h"
 
+#include "core/text.h"
+
 #include <algorithm>
 #include <array>
 
@@ -68,8 +70,11 @@ void Assembler::layout() {
     pass_ = Pass::Layout;
     symbols_.resetEvaluation();
     std::uint32_t pc = kDefaultOrigin;
+    std::uint32_t bank = pc >> 16; // every byte stays in the bank the code starts in
     std::size_t offset = 0;
     bool full = false;
+    bool begun = false; // a label, code or data has had its address
+    bool pastEnd = false;
     for (std::uint32_t i = 0; i < statements_.size(); ++i) {
         Statement& s = statements_[i];
         currentLine_ = s.line;
@@ -80,16 +85,27 @@ void Assembler::layout() {
         if (full)
             s.valid = false;
         if (s.valid && s.kind == StatementKind::Org) {
+            // Only the first statement places the code: the flat output has
+            // no gaps, so a later org would give the bytes after it addresses
+            // they do not have in the ROM.
             const Value v = evaluateAt(s, s.first);
-            if (v.known) {
-                pc = static_cast<std::uint32_t>(v.value) & 0xFFFFFF;
-                s.address = pc;
-            } else {
+            if (!v.known) {
                 report(Message::OrgNotKnown, {});
+            } else if (v.value < 0 || v.value > 0xFFFFFF) {
+                report(Message::OrgOutOfRange, {shownValue(v.value)});
+            } else if (!begun) {
+                pc = static_cast<std::uint32_t>(v.value);
+                bank = pc >> 16;
+                s.address = pc;
+            } else if (static_cast<std::uint32_t>(v.value) != pc) {
+                report(Message::OrgMoves,
+                       {hexUpper(static_cast<std::uint64_t>(v.value), 6), hexUpper(pc, 6)});
             }
         } else if (s.valid && s.kind == StatementKind::Instruction) {
             chooseMode(s);
         }
+        begun = begun || (s.kind != StatementKind::Equate &&
+                          (s.kind != StatementKind::Empty || s.symbol != kNoSymbol));
         if (!s.valid)
             s.size = 0;
         if (offset + s.size > kMaxOutputBytes) {
@@ -103,6 +119,14 @@ void Assembler::layout() {
         if (!originSet_ && s.valid && (s.size > 0 || s.kind == StatementKind::Org)) {
             origin_ = s.address;
             originSet_ = true;
+        }
+        // Past the end of its bank the flat output goes on at addresses the
+        // ROM does not give those bytes (LoROM goes on at the next bank's
+        // $8000), and a 16-bit address in them would wrap.
+        if (s.size > 0 && !pastEnd &&
+            ((s.address >> 16) != bank || (s.address & 0xFFFF) + std::uint64_t{s.size} > 0x10000)) {
+            report(Message::PastEndOfBank, {hexUpper(s.address, 6), hexUpper(bank, 2)});
+            pastEnd = true;
         }
         offset += s.size;
         pc = (pc + s.size) & 0xFFFFFF;

@@ -30,16 +30,12 @@ bool Assembler::isStatementWord(std::size_t pos) const {
 void Assembler::define(SymbolId id, std::string_view name, SymbolKind kind, std::uint32_t statement,
                        ExprId expr) {
     Symbol& symbol = symbols_[id];
-    if (symbol.kind != SymbolKind::Undefined) {
-        const SourceLine& first = lines_[statements_[symbol.statement].line];
+    if (!symbol.definitions.empty())
         report(Message::DuplicateSymbol,
-               {name, files_[first.file].name + ":" + std::to_string(first.number)});
-        return;
-    }
+               {name, placeOf(statements_[symbol.definitions.back().statement].line)});
     statements_[statement].symbol = id;
-    symbol.kind = kind;
-    symbol.statement = statement;
-    symbol.expr = expr;
+    statements_[statement].definition = static_cast<std::uint32_t>(symbol.definitions.size());
+    symbol.definitions.push_back(Definition{kind, statement, expr, EvalState::Fresh, false, {}});
 }
 
 ExprId Assembler::parseExpression(std::span<const Token> tokens, std::size_t& pos) {

@@ -52,10 +52,13 @@ std::string renderReport(const Result& result) {
     for (const Diagnostic& d : result.diagnostics)
         out += renderDiagnostic(d);
     if (result.notShown > 0)
-        out += formatMessage(Message::NotShown, {std::to_string(result.notShown)}) + '\n';
-    if (result.errors > 0) {
-        const std::string count = std::to_string(result.errors);
-        out += formatMessage(Message::Summary, {result.errors == 1 ? "1 error" : count + " errors",
+        out += formatMessage(Message::NotShown,
+                             {counted(result.notShown, "more diagnostic", "more diagnostics")}) +
+               '\n';
+    if (!result.assembled) {
+        out += formatMessage(Message::NothingAssembled) + '\n';
+    } else if (result.errors > 0) {
+        out += formatMessage(Message::Summary, {counted(result.errors, "error", "errors"),
                                                 result.errors == 1 ? "was" : "were"});
         out += '\n';
     }

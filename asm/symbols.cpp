@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 
+#include <algorithm>
 #include <string>
 
 namespace trasm {
@@ -46,9 +47,23 @@ SymbolId SymbolTable::referAnonymous(std::string_view run) {
 
 void SymbolTable::resetEvaluation() {
     for (Symbol& symbol : symbols_) {
-        symbol.state = EvalState::Fresh;
-        symbol.cached = Value{};
+        for (Definition& definition : symbol.definitions) {
+            definition.state = EvalState::Fresh;
+            definition.cached = Value{};
+        }
     }
+}
+
+std::uint32_t Symbol::definitionFor(std::uint32_t use) const {
+    if (definitions.size() == 1)
+        return 0; // nearly every name: no search
+    const auto above =
+        std::partition_point(definitions.begin(), definitions.end(), [use](const Definition& d) {
+            return d.statement < use || (d.statement == use && d.kind == SymbolKind::Label);
+        });
+    const auto index =
+        above == definitions.begin() ? definitions.size() : above - definitions.begin();
+    return static_cast<std::uint32_t>(index - 1);
 }
 
 } // namespace trasm

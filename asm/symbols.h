@@ -12,7 +12,7 @@
 
 namespace trasm {
 
-enum class SymbolKind : std::uint8_t { Undefined, Label, Equate };
+enum class SymbolKind : std::uint8_t { Label, Equate };
 
 // Evaluation of an equate, once per pass: a repeated visit while Busy is a
 // circular definition.
@@ -20,14 +20,25 @@ enum class EvalState : std::uint8_t { Fresh, Busy, Done };
 
 inline constexpr std::uint32_t kNoStatement = 0xFFFFFFFF;
 
-struct Symbol {
-    std::string name; // the spelling seen first
-    SymbolKind kind = SymbolKind::Undefined;
-    std::uint32_t statement = kNoStatement; // where it is defined
-    ExprId expr = kNoExpr;                  // an equate's definition
+struct Definition {
+    SymbolKind kind = SymbolKind::Label;
+    std::uint32_t statement = kNoStatement; // where it stands
+    ExprId expr = kNoExpr;                  // an equate's value
     EvalState state = EvalState::Fresh;
-    bool reported = false; // its circularity or undefinedness was reported
+    bool reported = false; // its circularity was reported
     Value cached;
+};
+
+struct Symbol {
+    std::string name;                    // the spelling seen first
+    std::vector<Definition> definitions; // in reading order; none: undefined
+
+    // The definition that a use in statement `use` means: the nearest one
+    // above it, or the last one when the use is above them all (a forward
+    // reference). A label on the use's own statement is above it ("L: BRA
+    // L"); an equate is not above its own value ("X = X+1" takes the X
+    // before it).
+    std::uint32_t definitionFor(std::uint32_t use) const;
 };
 
 class SymbolTable {

@@ -33,6 +33,13 @@ class DiskReader final : public FileReader {
 
 struct Options {
     bool listing = false;
+    // The inserter writes a sprite's source behind an org line of its own.
+    // From line `sourceLine` of the main file on, its text is the file the
+    // user knows as `sourceName`: diagnostics name that file with its own
+    // line numbers, and its incsrc and incbin files are looked for beside
+    // it. Empty: the main file is what it says.
+    std::string sourceName;
+    std::uint32_t sourceLine = 1;
 };
 
 // One source line of the listing, with the bytes it produced.
@@ -45,6 +52,7 @@ struct ListingEntry {
 };
 
 struct Result {
+    bool assembled = true; // false: the source could not be read, nothing was assembled
     std::vector<std::uint8_t> bytes;
     std::vector<Diagnostic> diagnostics; // in source order
     int errors = 0;
@@ -56,7 +64,8 @@ struct Result {
 
 inline constexpr std::uint32_t kDefaultOrigin = 0x008000;
 inline constexpr std::size_t kMaxOutputBytes = 16 * 1024 * 1024;
-inline constexpr std::size_t kMaxSourceBytes = 64 * 1024 * 1024;
+// Sources and incsrc and incbin files together.
+inline constexpr std::size_t kMaxInputBytes = 16 * 1024 * 1024;
 inline constexpr int kMaxIncludeDepth = 32;
 // Includes may fan out (two incsrc lines in each of 20 nested files): the
 // count of files read bounds the work.

@@ -5,6 +5,8 @@
 #include "core/text.h"
 #include "core/version.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -33,6 +35,31 @@ int usageError(trasm::Message id, std::initializer_list<std::string_view> args) 
     std::cerr << "trasm: " << trasm::formatMessage(id, args) << '\n'
               << trasm::formatMessage(trasm::Message::Usage) << '\n';
     return kExitUsage;
+}
+
+// What the inserter tells about the sprite it runs this for: see the usage
+// text. Another assembler in this one's place ignores it, and so does a run
+// of trasm.exe on its own.
+struct Environment {
+    std::string sourceName;
+    std::uint32_t sourceLine = 1;
+    bool toStandardError = false;
+};
+
+Environment readEnvironment() {
+    Environment environment;
+    if (const char* name = std::getenv("TRASM_SOURCE"))
+        environment.sourceName = name;
+    if (const char* line = std::getenv("TRASM_SOURCE_LINE")) {
+        const std::string_view text = line;
+        std::uint32_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc{} && end == text.data() + text.size() && value > 0)
+            environment.sourceLine = value;
+    }
+    if (const char* stream = std::getenv("TRASM_DIAGNOSTICS"))
+        environment.toStandardError = std::string_view(stream) == "stderr";
+    return environment;
 }
 
 } // namespace
@@ -75,7 +102,16 @@ int main(int argc, char** argv) {
     trasm::DiskReader reader;
     trasm::Options options;
     options.listing = !cl.listing.empty();
+    const Environment environment = readEnvironment();
+    options.sourceName = environment.sourceName;
+    options.sourceLine = environment.sourceLine;
     trasm::Result result = trasm::assemble(cl.source, reader, options);
+    std::ostream& diagnostics = environment.toStandardError ? std::cerr : std::cout;
+    if (!result.assembled) {
+        // Nothing to write: a .bin would pass for an assembled empty source.
+        std::cerr << trasm::renderReport(result);
+        return kExitErrors;
+    }
 
     // A file that cannot be written is an error of the run like any other,
     // so the error file says "Although" and the status is 1.
@@ -97,16 +133,18 @@ int main(int argc, char** argv) {
         cannotWrite(cl.listing);
     const std::string report = trasm::renderReport(result);
     const bool errWritten = writeFile(errName, report);
-    std::cout << report;
+    diagnostics << report;
     if (!errWritten)
-        std::cout << errName
-                  << ": error: " << trasm::formatMessage(trasm::Message::CannotWrite, {errName})
-                  << '\n';
+        diagnostics << errName
+                    << ": error: " << trasm::formatMessage(trasm::Message::CannotWrite, {errName})
+                    << '\n';
+    diagnostics.flush();
     std::cout << trasm::formatMessage(trasm::Message::Assembled,
-                                      {binName, std::to_string(result.bytes.size()),
+                                      {binName,
+                                       trasm::counted(std::ssize(result.bytes), "byte", "bytes"),
                                        hexUpper(result.origin & 0xFFFFFF, 6),
-                                       std::to_string(result.errors),
-                                       std::to_string(result.warnings)})
+                                       trasm::counted(result.errors, "error", "errors"),
+                                       trasm::counted(result.warnings, "warning", "warnings")})
               << '\n';
     return result.errors > 0 || !errWritten ? kExitErrors : 0;
 }

@@ -108,13 +108,13 @@ void PrintTo(const BadSource& c, std::ostream* out) {
     *out << c.name;
 }
 
+// The error cases themselves are files in errors/ (errors_test.cpp); these
+// are about the whole text of the report: the echoed line, the closing line.
 class Diagnostics : public testing::TestWithParam<BadSource> {};
 
 TEST_P(Diagnostics, SayWhereAndWhat) {
     const BadSource& c = GetParam();
-    const Result r =
-        assembleText(c.source, {{"a.asm", "incsrc b.asm\n"}, {"b.asm", "incsrc a.asm\n"}});
-    EXPECT_EQ(renderReport(r), c.report);
+    EXPECT_EQ(renderReport(assembleText(c.source)), c.report);
 }
 
 const std::string kOne = "Although the file was assembled, 1 error was found.\n";
@@ -124,116 +124,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadSource{"UndefinedSymbol", "org $8000\n  JSR SUB_GFX\n",
                   "t.asm:2: error: undefined symbol 'SUB_GFX'\n      JSR SUB_GFX\n" + kOne},
-        BadSource{"UnknownMnemonic", "  LDQ #$01\n",
-                  "t.asm:1: error: unknown mnemonic or directive 'LDQ'\n      LDQ #$01\n" + kOne},
-        BadSource{"UnknownMnemonicAtColumn0", "LDQ #$01\n",
-                  "t.asm:1: error: unknown mnemonic or directive 'LDQ'\n    LDQ #$01\n" + kOne},
-        BadSource{"IndentedWordAlone", "  Lable\n",
-                  "t.asm:1: error: unknown mnemonic or directive 'Lable'\n      Lable\n" + kOne},
-        BadSource{"ModeNotAvailable", "  STX $1234,y\n",
-                  "t.asm:1: error: STX has no addressing mode abs,y\n      STX $1234,y\n" + kOne},
-        BadSource{"NoIndirectLongY", "  STZ [$12],y\n",
-                  "t.asm:1: error: STZ has no addressing mode [dp],y\n      STZ [$12],y\n" + kOne},
-        BadSource{"BranchOutOfRange", "  BRA *+200\n",
-                  "t.asm:1: error: branch target out of range (198, must be -128..127)\n"
-                  "      BRA *+200\n" +
-                      kOne},
-        BadSource{"BranchToOtherBank", "org $00FFF0\n  BRA $018000\n",
-                  "t.asm:2: error: branch target $018000 is in another bank than $00FFF0\n"
-                  "      BRA $018000\n" +
-                      kOne},
-        BadSource{"BranchToANegativeAddress", "  BRA -20\n",
-                  "t.asm:1: error: value -20 does not fit in 16 bits (must be 0..65535)\n"
-                  "      BRA -20\n" +
-                      kOne},
-        BadSource{"ImmediateTooLargeForSuffix", "  LDA.B #$1234\n",
-                  "t.asm:1: error: value $1234 does not fit in 8 bits (must be -128..255)\n"
-                  "      LDA.B #$1234\n" +
-                      kOne},
-        BadSource{"LabelAsImmediateWithoutW", "org $8000\nL: LDA #L\n",
-                  "t.asm:2: error: value $8000 does not fit in 8 bits (must be -128..255)\n"
-                  "    L: LDA #L\n" +
-                      kOne},
-        BadSource{"ImmediateWiderThan16", "  LDA #$123456\n",
-                  "t.asm:1: error: immediate value #$123456 is wider than 16 bits\n"
-                  "      LDA #$123456\n" +
-                      kOne},
-        BadSource{"ByteTooLarge", "  dcb 300\n",
-                  "t.asm:1: error: value $12C does not fit in 8 bits (must be -128..255)\n"
-                  "      dcb 300\n" +
-                      kOne},
-        BadSource{"MalformedHex", "  LDA #$12G4\n",
-                  "t.asm:1: error: malformed number '$12G4'\n      LDA #$12G4\n" + kOne},
-        BadSource{"DollarAlone", "  LDA $\n",
-                  "t.asm:1: error: malformed number '$'\n      LDA $\n" + kOne},
-        BadSource{"DecimalWithLetters", "  dcb 12ab\n",
-                  "t.asm:1: error: malformed number '12ab'\n      dcb 12ab\n" + kOne},
-        BadSource{"HugeNumber", "  dd $123456789ABCDEF01\n",
-                  "t.asm:1: error: number '$123456789ABCDEF01' is too large\n"
-                  "      dd $123456789ABCDEF01\n" +
-                      kOne},
-        BadSource{"UnterminatedText", "  dcb \"INIT\n",
-                  "t.asm:1: error: text without closing quote: \"INIT\n      dcb \"INIT\n" + kOne},
-        BadSource{"TextInExpression", "  LDA #\"AB\"+1\n",
-                  "t.asm:1: error: text \"AB\" cannot be used as a number\n"
-                  "      LDA #\"AB\"+1\n" +
-                      kOne},
-        BadSource{"UnexpectedCharacter", "  LDA @x\n",
-                  "t.asm:1: error: unexpected character '@'\n      LDA @x\n" + kOne},
         BadSource{"ControlCharacterShownEscaped", "  LDA \x01\n",
                   "t.asm:1: error: unexpected character '\\x01'\n      LDA ?\n" + kOne},
-        BadSource{"JunkAfterOperand", "  LDA #$01 $02\n",
-                  "t.asm:1: error: unexpected '$02' after the operand\n      LDA #$01 $02\n" +
-                      kOne},
-        BadSource{"MalformedIndirect", "  LDA ($12,y)\n",
-                  "t.asm:1: error: malformed operand '($12,y)'\n      LDA ($12,y)\n" + kOne},
-        BadSource{"MissingOperand", "  LDA\n",
-                  "t.asm:1: error: LDA needs an operand\n      LDA\n" + kOne},
-        BadSource{"EmptyDataItem", "  dcb 1,,2\n",
-                  "t.asm:1: error: expected an expression at ','\n      dcb 1,,2\n" + kOne},
-        BadSource{"SuffixOnDirective", "  dcb.w 1\n",
-                  "t.asm:1: error: size suffix .w is not valid with dcb\n      dcb.w 1\n" + kOne},
-        BadSource{"SuffixOnImplied", "  NOP.W\n",
-                  "t.asm:1: error: size suffix .W is not valid with NOP\n      NOP.W\n" + kOne},
-        BadSource{"DivisionByZero", "  dcb 1/0\n",
-                  "t.asm:1: error: division by zero\n      dcb 1/0\n" + kOne},
-        BadSource{"CircularEquates", "A1 = B1+1\nB1 = A1\n  dcb A1\n",
-                  "t.asm:1: error: circular definition of 'A1'\n    A1 = B1+1\n" + kOne},
-        BadSource{"OrgOfForwardLabel", "  org Later\nLater: NOP\n",
-                  "t.asm:1: error: org needs an address known at this point\n      org Later\n" +
-                      kOne},
-        BadSource{"MissingIncbin", "  incbin nothing.bin\n",
-                  "t.asm:1: error: cannot read file 'nothing.bin'\n      incbin nothing.bin\n" +
-                      kOne},
-        BadSource{"IncludeCycle", "  incsrc a.asm\n",
-                  "b.asm:1: error: 'a.asm' includes itself\n    incsrc a.asm\n" + kOne},
         BadSource{"SeveralErrorsInSourceOrder", "  JSR Nowhere\n  LDQ\n  BRA Nowhere\n",
                   "t.asm:1: error: undefined symbol 'Nowhere'\n      JSR Nowhere\n"
                   "t.asm:2: error: unknown mnemonic or directive 'LDQ'\n      LDQ\n"
                   "t.asm:3: error: undefined symbol 'Nowhere'\n      BRA Nowhere\n"
                   "Although the file was assembled, 3 errors were found.\n"},
-        BadSource{"NoAnonymousLabelBefore", "  BPL -\n",
-                  "t.asm:1: error: no anonymous label '-' before this reference\n      BPL -\n" +
-                      kOne},
-        BadSource{"NoAnonymousLabelAfter", "+ NOP\n  BEQ +\n",
-                  "t.asm:2: error: no anonymous label '+' after this reference\n      BEQ +\n" +
-                      kOne},
-        BadSource{"AnonymousSpellingsAreDistinctKinds", "- NOP\n  BRA --\n",
-                  "t.asm:2: error: no anonymous label '--' before this reference\n"
-                  "      BRA --\n" +
-                      kOne},
-        BadSource{"ErrorInALaterStatementOfTheLine", "  LDA #$01 : LDQ : STA\n",
-                  "t.asm:1: error: unknown mnemonic or directive 'LDQ'\n"
-                  "      LDA #$01 : LDQ : STA\n"
-                  "t.asm:1: error: STA needs an operand\n"
-                  "      LDA #$01 : LDQ : STA\n"
-                  "Although the file was assembled, 2 errors were found.\n"},
         BadSource{"DuplicateLabelIsAWarningOnly", "org $8000\nL: NOP\nl: RTS\n  dw L\n",
-                  "t.asm:3: warning: 'l' is already defined at t.asm:2; the first definition "
-                  "is kept\n    l: RTS\n"},
+                  "t.asm:3: warning: 'l' is already defined at t.asm:2; a use means the "
+                  "nearest definition above it\n    l: RTS\n"},
         BadSource{"EchoNeverCarriesTheBareWord", "L: NOP\nL: NOP ; Although\n",
-                  "t.asm:2: warning: 'L' is already defined at t.asm:1; the first definition "
-                  "is kept\n    L: NOP ; (Although)\n"}),
+                  "t.asm:2: warning: 'L' is already defined at t.asm:1; a use means the "
+                  "nearest definition above it\n    L: NOP ; (Although)\n"}),
     [](const auto& param) { return param.param.name; });
 
 TEST(Diagnostics, BadLinesStillLeaveTheirSizeAndTheRestIsAssembled) {
@@ -256,11 +159,92 @@ TEST(Diagnostics, AFloodOfErrorsIsCountedButNotAllKept) {
               std::string::npos);
 }
 
+// Nothing was assembled, so the report does not say it was.
 TEST(Diagnostics, AnUnreadableMainFileIsReportedWithoutALine) {
     MemoryReader reader;
     const Result r = assemble("gone.asm", reader);
-    EXPECT_EQ(renderReport(r), "gone.asm: error: cannot read file 'gone.asm'\n" + kOne);
+    EXPECT_EQ(renderReport(r),
+              "gone.asm: error: cannot read file 'gone.asm'\nNothing was assembled.\n");
+    EXPECT_FALSE(r.assembled);
     EXPECT_TRUE(r.bytes.empty());
+}
+
+TEST(Diagnostics, OneOfEachIsCountedInTheSingular) {
+    const Result r = assembleText("  dcb u1\n");
+    EXPECT_EQ(r.errors, 1);
+    std::string line = "  dcb u0";
+    for (int i = 1; i < 501; ++i)
+        line += ",u" + std::to_string(i);
+    EXPECT_NE(renderReport(assembleText(line + "\n")).find("\n1 more diagnostic not shown\n"),
+              std::string::npos);
+}
+
+// Sources written for the old assembler define a name twice and mean, at
+// each use, the definition nearest above it; a use above them all means the
+// last one.
+TEST(Symbols, AUseMeansTheNearestDefinitionAboveIt) {
+    const Result r = assembleText("org $008000\n"
+                                  "  LDA Z\n" // above both: the last one, $0020
+                                  "R = $28\n"
+                                  "  LDA R,y\n" // the equate: B9 28 00
+                                  "R dcb $28,$18,$08\n"
+                                  "  LDA R,y\n" // the table at $008008
+                                  "C = 1\n"
+                                  "C = C+1\n" // the C before it
+                                  "  dcb C\n"
+                                  "Z = $10\n"
+                                  "Z = $0020\n");
+    EXPECT_EQ(r.errors, 0);
+    EXPECT_EQ(r.warnings, 3);
+    EXPECT_EQ(hex(r.bytes), "AD 20 00 B9 28 00 28 18 08 B9 06 80 02");
+}
+
+// The inserter writes the sprite behind its own org line into tmpasm.asm and
+// says which file that is: the user reads their own path and line numbers,
+// and the sprite's included files are found beside it.
+TEST(SourceName, DiagnosticsNameTheUsersFileAndIncludesAreFoundBesideIt) {
+    MemoryReader reader;
+    reader.files["tmpasm.asm"] = "org $1000000\r\n"
+                                 "Start: incsrc helper.asm\r\n"
+                                 "  LDAX #$01\r\n"
+                                 "Start: RTS\r\n";
+    reader.files[".\\sprites\\helper.asm"] = "  JSR Nowhere\n";
+    Options options;
+    options.sourceName = ".\\sprites\\walker.asm";
+    options.sourceLine = 2;
+    const Result r = assemble("tmpasm.asm", reader, options);
+    EXPECT_EQ(renderReport(r),
+              "tmpasm.asm:1: error: org address $1000000 is outside $000000..$FFFFFF\n"
+              "    org $1000000\n"
+              ".\\sprites\\helper.asm:1: error: undefined symbol 'Nowhere'\n"
+              "      JSR Nowhere\n"
+              ".\\sprites\\walker.asm:2: error: unknown mnemonic or directive 'LDAX'\n"
+              "      LDAX #$01\n"
+              ".\\sprites\\walker.asm:3: warning: 'Start' is already defined at "
+              ".\\sprites\\walker.asm:1; a use means the nearest definition above it\n"
+              "    Start: RTS\n"
+              "Although the file was assembled, 3 errors were found.\n");
+}
+
+// Sources and included files together stay under 16 MiB, so that an incbin
+// of a huge file by mistake neither takes all memory nor runs for long.
+TEST(Limits, SourcesAndIncludedFilesTogetherAreBounded) {
+    const std::string blanks(9 * 1024 * 1024, ' ');
+    const Result r =
+        assembleText("  incsrc a.asm\n  incbin b.bin\n  incsrc a.asm\n  incbin b.bin\n",
+                     {{"a.asm", blanks}, {"b.bin", "\x01\x02\x03"}});
+    EXPECT_EQ(renderReport(r),
+              "t.asm:3: error: sources and included files together exceed 16777216 bytes\n"
+              "      incsrc a.asm\n" +
+                  kOne);
+    EXPECT_EQ(hex(r.bytes), "01 02 03 01 02 03"); // what fits is still taken
+
+    MemoryReader reader;
+    reader.files["huge.asm"] = std::string(kMaxInputBytes + 1, ' ');
+    const Result huge = assemble("huge.asm", reader);
+    EXPECT_FALSE(huge.assembled);
+    EXPECT_EQ(renderReport(huge), "huge.asm: error: sources and included files together exceed "
+                                  "16777216 bytes\nNothing was assembled.\n");
 }
 
 } // namespace

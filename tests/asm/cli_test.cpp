@@ -37,10 +37,11 @@ class Folder {
     }
     bool exists(const std::string& name) const { return fs::exists(path_ / name); }
 
-    // Runs trasm.exe here; standard output goes to temp.log as the inserter sends it.
-    int trasm(const std::string& arguments) const {
-        const std::string command = "cd '" + path_.string() + "' && '" TRASM_EXE "' " + arguments +
-                                    " > temp.log 2> stderr.log";
+    // Runs trasm.exe here with these environment settings ("NAME='value' ...");
+    // standard output goes to temp.log as the inserter sends it.
+    int trasm(const std::string& arguments, const std::string& environment = "") const {
+        const std::string command = "cd '" + path_.string() + "' && " + environment +
+                                    " '" TRASM_EXE "' " + arguments + " > temp.log 2> stderr.log";
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
@@ -95,6 +96,31 @@ TEST(CommandLine, WarningsAloneNeverSayAlthough) {
     EXPECT_EQ(althoughWords(f.read("temp.log")), 0);
 }
 
+// What the inserter sets for a sprite: the file its text comes from and the
+// line where it starts, and for the pass whose problems the user should see,
+// diagnostics on standard error, which its command leaves on the console.
+TEST(CommandLine, TheInsertersSettingsNameTheSpritesFileAndLines) {
+    Folder f;
+    f.write("tmpasm.asm", "org $10800B\r\n\tincsrc helper.asm\r\n\tLDAX #$01\r\n\tJSR Helper\r\n");
+    f.write("sprites/helper.asm", "Helper:\tRTS\n");
+    const std::string sprite = "TRASM_SOURCE='.\\sprites\\walker.asm' TRASM_SOURCE_LINE=2";
+    const std::string report =
+        ".\\sprites\\walker.asm:2: error: unknown mnemonic or directive 'LDAX'\n"
+        "    \tLDAX #$01\n"
+        "Although the file was assembled, 1 error was found.\n";
+    const std::string summary = "tmpasm.bin: 4 bytes at $10800B, 1 error, 0 warnings\n";
+
+    EXPECT_EQ(f.trasm("tmpasm.asm -f", sprite + " TRASM_DIAGNOSTICS=stderr"), 1);
+    EXPECT_EQ(f.read("stderr.log"), report);
+    EXPECT_EQ(f.read("temp.log"), summary);
+    EXPECT_EQ(f.read("TMPASM.ERR"), report);
+    EXPECT_EQ(f.read("tmpasm.bin"), "\x60\x20\x0B\x80"); // the helper beside the sprite, JSR
+
+    EXPECT_EQ(f.trasm("tmpasm.asm -f", sprite), 1);
+    EXPECT_EQ(f.read("stderr.log"), "");
+    EXPECT_EQ(f.read("temp.log"), report + summary);
+}
+
 TEST(CommandLine, OutputAndListingOptions) {
     Folder f;
     f.write("sub/Sprite.asm", "\torg $1F8000\nStart:\tLDA #$01\n\tdcb 1,2,3,4,5,6,7,8,9\n");
@@ -122,7 +148,9 @@ struct Invocation {
     std::string name;
     std::string arguments;
     int status;
-    std::string logStart; // what standard output begins with
+    std::string logStart;   // what standard output begins with
+    std::string errorStart; // what standard error begins with
+    bool outputWritten;     // FILE.bin, or GONE.ERR of the missing source
 };
 // Test names show the case's name rather than its bytes.
 void PrintTo(const Invocation& c, std::ostream* out) {
@@ -137,22 +165,30 @@ TEST_P(ExitStatus, FollowsTheOutcome) {
     const Invocation& c = GetParam();
     EXPECT_EQ(f.trasm(c.arguments), c.status);
     EXPECT_EQ(f.read("temp.log").substr(0, c.logStart.size()), c.logStart);
+    EXPECT_EQ(f.read("stderr.log").substr(0, c.errorStart.size()), c.errorStart);
+    EXPECT_EQ(f.exists("ok.bin") || f.exists("gone.bin") || f.exists("GONE.ERR"), c.outputWritten);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, ExitStatus,
-    testing::Values(Invocation{"Clean", "ok.asm -f", 0, "ok.bin: 1 bytes at $008000"},
-                    Invocation{"Help", "--help", 0, "usage: trasm.exe FILE.asm"},
-                    Invocation{"Version", "--version", 0, "trasm "},
-                    Invocation{"MissingSource", "gone.asm -f", 1,
-                               "gone.asm: error: cannot read file 'gone.asm'\nAlthough"},
-                    Invocation{"UnwritableOutput", "ok.asm -o no/such/folder.bin", 1,
-                               "no/such/folder.bin: error: cannot write 'no/such/folder.bin'\n"
-                               "Although"},
-                    Invocation{"NoSource", "-f", 2, ""},
-                    Invocation{"UnknownOption", "ok.asm -x", 2, ""},
-                    Invocation{"OptionWithoutValue", "ok.asm -o", 2, ""},
-                    Invocation{"TwoSources", "ok.asm ok.asm", 2, ""}),
+    testing::Values(
+        Invocation{"Clean", "ok.asm -f", 0, "ok.bin: 1 byte at $008000, 0 errors, 0 warnings\n", "",
+                   true},
+        Invocation{"Help", "--help", 0, "usage: trasm.exe FILE.asm", "", false},
+        Invocation{"Version", "--version", 0, "trasm ", "", false},
+        // Nothing to assemble, so nothing is written: no FILE.bin, no FILE.ERR.
+        Invocation{"MissingSource", "gone.asm -f", 1, "",
+                   "gone.asm: error: cannot read file 'gone.asm'\nNothing was assembled.\n", false},
+        Invocation{"UnwritableOutput", "ok.asm -o no/such/folder.bin", 1,
+                   "no/such/folder.bin: error: cannot write 'no/such/folder.bin'\n"
+                   "Although",
+                   "", false},
+        Invocation{"NoSource", "-f", 2, "", "trasm: no source file given\n", false},
+        Invocation{"UnknownOption", "ok.asm -x", 2, "", "trasm: unknown option '-x'\n", false},
+        Invocation{"OptionWithoutValue", "ok.asm -o", 2, "", "trasm: option -o needs a value\n",
+                   false},
+        Invocation{"TwoSources", "ok.asm ok.asm", 2, "", "trasm: unknown option 'ok.asm'\n",
+                   false}),
     [](const auto& param) { return param.param.name; });
 
 } // namespace

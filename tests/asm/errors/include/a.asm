@@ -1,0 +1,1 @@
+	incsrc b.asm

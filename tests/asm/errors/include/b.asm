@@ -1,0 +1,1 @@
+	incsrc a.asm		;! error: 'include/a.asm' includes itself
