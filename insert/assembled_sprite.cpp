@@ -43,10 +43,10 @@ void insertAssembledSprite(Inserter& inserter, SpriteEntry& sprite) {
     const std::string sourcePath = sprite.folder + sprite.config.nextWord();
 
     const auto source = readSpriteSource(sourcePath);
-    const std::int32_t size = assembleFirstPass(inserter.console, source);
+    const std::int32_t size = assembleFirstPass(inserter.console, source, sourcePath);
     const RomLocation location = inserter.findFreeSpace(size);
     inserter.console.line(locationText(location));
-    const auto code = assembleSecondPass(inserter.console, source, location.bank,
+    const auto code = assembleSecondPass(inserter.console, source, sourcePath, location.bank,
                                          payloadAddress(location, 0), size);
     checkAssemblerErrors(inserter.console, sourcePath);
 

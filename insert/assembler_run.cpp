@@ -18,16 +18,18 @@ constexpr const char* kOutputFile = ".\\tmpasm.bin";
 constexpr const char* kErrorFile = ".\\TMPASM.ERR";
 constexpr const char* kCommand = "trasm.exe tmpasm.asm -f > temp.log";
 
-struct PassTexts {
+struct Pass {
     Text cannotCreate;
     Text cannotOpenOutput;
+    const char* diagnostics; // where trasm.exe writes them: "stderr" is the console
 };
-constexpr PassTexts kFirstPass{Text::CreateFirst, Text::BinFirst};
-constexpr PassTexts kSecondPass{Text::CreateSecond, Text::BinSecond};
+constexpr Pass kFirstPass{Text::CreateFirst, Text::BinFirst, "stdout"};
+constexpr Pass kSecondPass{Text::CreateSecond, Text::BinSecond, "stderr"};
 
 // Runs one assembler pass and returns what it wrote to tmpasm.bin.
 std::vector<std::uint8_t> runPass(const Console& console, std::span<const std::uint8_t> source,
-                                  std::int32_t bank, std::int32_t address, const PassTexts& texts) {
+                                  const std::string& sourcePath, std::int32_t bank,
+                                  std::int32_t address, const Pass& pass) {
     // Output of an earlier sprite must never stand in for this one's.
     std::error_code ignored;
     std::filesystem::remove(platform::nativePath(kOutputFile), ignored);
@@ -41,21 +43,25 @@ std::vector<std::uint8_t> runPass(const Console& console, std::span<const std::u
         std::ofstream asmFile(platform::nativePath(kSourceFile),
                               std::ios::binary | std::ios::trunc);
         if (!asmFile.is_open())
-            throw Error{text(texts.cannotCreate)};
+            throw Error{text(pass.cannotCreate)};
         const auto org = orgLine(bank, address);
         asmFile.write(org.data(), static_cast<std::streamsize>(org.size()));
         asmFile.write(reinterpret_cast<const char*>(source.data()),
                       static_cast<std::streamsize>(source.size()));
         asmFile.close();
         if (!asmFile)
-            throw Error{text(texts.cannotCreate)};
+            throw Error{text(pass.cannotCreate)};
     }
     console.line(text(Text::RunningAssembler));
-    platform::runCommand(kCommand);
+    // The source starts on the line after the org line.
+    const platform::EnvironmentSetting environment[] = {{"TRASM_SOURCE", sourcePath},
+                                                        {"TRASM_SOURCE_LINE", "2"},
+                                                        {"TRASM_DIAGNOSTICS", pass.diagnostics}};
+    platform::runCommand(kCommand, environment);
 
     std::ifstream output(platform::nativePath(kOutputFile), std::ios::binary);
     if (!output.is_open())
-        throw Error{text(texts.cannotOpenOutput)};
+        throw Error{text(pass.cannotOpenOutput)};
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(output), {});
 }
 
@@ -73,15 +79,17 @@ std::vector<std::uint8_t> readSpriteSource(const std::string& sourcePath) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
-std::int32_t assembleFirstPass(const Console& console, std::span<const std::uint8_t> source) {
-    return static_cast<std::int32_t>(runPass(console, source, 0x00, 0x8000, kFirstPass).size());
+std::int32_t assembleFirstPass(const Console& console, std::span<const std::uint8_t> source,
+                               const std::string& sourcePath) {
+    return static_cast<std::int32_t>(
+        runPass(console, source, sourcePath, 0x00, 0x8000, kFirstPass).size());
 }
 
 std::vector<std::uint8_t> assembleSecondPass(const Console& console,
                                              std::span<const std::uint8_t> source,
-                                             std::int32_t bank, std::int32_t address,
-                                             std::int32_t firstPassSize) {
-    auto code = runPass(console, source, bank, address, kSecondPass);
+                                             const std::string& sourcePath, std::int32_t bank,
+                                             std::int32_t address, std::int32_t firstPassSize) {
+    auto code = runPass(console, source, sourcePath, bank, address, kSecondPass);
     if (std::ssize(code) != firstPassSize)
         throw Error{text(Text::SizeChanged)};
     return code;

@@ -113,5 +113,116 @@ TEST(RealAssembler, ReportedProblemEndsInTheErrorFrame) {
     EXPECT_TRUE(sameBytes(withStandardMain(makeRom(17)), dir.read("rom.smc")));
 }
 
+const std::string kQuestion =
+    "\n*****************************\n"
+    "Error detected in assembling .\\sprites\\bad.asm\n"
+    "It is recommended that you abort Vesmark at this time.\n"
+    "Do not continue unless you are absolutely sure of what you are doing.\n"
+    "Trying to continue will probably corrupt you ROM!\n"
+    "Do you want to take my advice and quit? (Type yes or no)\n";
+
+// The console as the user sees it, standard error included: what the
+// assembler reports for the sprite appears once, from the pass at its real
+// place, with the sprite's own path and line numbers, before the question.
+struct ReportedSource {
+    std::string name;
+    std::string source;  // sprites/bad.asm
+    std::string console; // what trasm.exe shows between the second pass and the question
+};
+// Test names show the case's name rather than its bytes.
+void PrintTo(const ReportedSource& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReportedOnTheConsole : public testing::TestWithParam<ReportedSource> {};
+
+TEST_P(ReportedOnTheConsole, OnceWithTheSpritesPathAndLineThenTheQuestion) {
+    const ReportedSource& c = GetParam();
+    Workdir dir;
+    prepare(dir, "20 bad.cfg\n");
+    dir.write("sprites/bad.cfg", "1 0 0 0 0 0 0 0 0 0 bad.asm\n");
+    dir.write("sprites/bad.asm", c.source);
+
+    const auto result = dir.runOnConsole({"rom.smc", "list.txt"}, "yes");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, standardHead() + "\ninserting sprite: 20\n.\\sprites\\bad.cfg\n" +
+                                 kRunning + "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning +
+                                 c.console + kQuestion +
+                                 errorTail(".\\sprites\\bad.asm didn't assemble correctly."));
+    EXPECT_TRUE(sameBytes(withStandardMain(makeRom(17)), dir.read("rom.smc")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealAssembler, ReportedOnTheConsole,
+    testing::Values(
+        ReportedSource{"MistypedMnemonic",
+                       "; line 4 is wrong\r\n\tdcb \"INIT\"\r\n\tdcb \"MAIN\"\r\n\tLDAX #$01\r\n"
+                       "\tRTL\r\n",
+                       ".\\sprites\\bad.asm:4: error: unknown mnemonic or directive 'LDAX'\n"
+                       "    \tLDAX #$01\n"
+                       "Although the file was assembled, 1 error was found.\n"},
+        // The inserter chooses the address; an org of the sprite's own would
+        // leave its code assembled for another place.
+        ReportedSource{"OwnOrg",
+                       "\torg $128000\n\tdcb \"INIT\"\n\tRTL\n\tdcb \"MAIN\"\n\tJSR Sub\n"
+                       "Sub:\tRTL\n",
+                       ".\\sprites\\bad.asm:1: error: org $128000 after the first statement, "
+                       "where the address is $109017: the inserter chooses where the code goes, "
+                       "so a sprite has no org of its own\n"
+                       "    \torg $128000\n"
+                       "Although the file was assembled, 1 error was found.\n"}),
+    [](const auto& param) { return param.param.name; });
+
+// A warning alone is shown and the run goes on. A name defined twice means,
+// at each use, its nearest definition above: BRA Done goes back to line 2.
+TEST(RealAssembler, AWarningIsShownAndTheSpriteGoesIn) {
+    Workdir dir;
+    prepare(dir, "20 twice.cfg\n");
+    dir.write("sprites/twice.cfg", "1 0 0 0 0 0 0 0 0 0 twice.asm\n");
+    dir.write("sprites/twice.asm",
+              "\tdcb \"INIT\"\nDone:\tRTL\n\tdcb \"MAIN\"\n\tBRA Done\nDone:\tRTL\n");
+
+    const auto result = dir.runOnConsole({"rom.smc", "list.txt"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output,
+              standardHead() + "\ninserting sprite: 20\n.\\sprites\\twice.cfg\n" + kRunning +
+                  "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning +
+                  ".\\sprites\\twice.asm:5: warning: 'Done' is already defined at "
+                  ".\\sprites\\twice.asm:2; a use means the nearest definition above it\n"
+                  "    Done:\tRTL\n"
+                  "init offset: 4\nmain offset: 9\nwrote 17 bytes\n" +
+                  successTail());
+    Bytes expected = withStandardMain(makeRom(17));
+    put(expected, MainPlace{}.entryOffset(0x20),
+        {0x01, 0, 0, 0, 0, 0, 0, 0, 0x1B, 0x90, 0x10, 0x20, 0x90, 0x10, 0, 0});
+    put(expected, 0x8120C,
+        taggedBlock({0x49, 0x4E, 0x49, 0x54, 0x6B, 0x4D, 0x41, 0x49, 0x4E, 0x80, 0xF9, 0x6B}));
+    EXPECT_TRUE(sameBytes(expected, dir.read("rom.smc")));
+}
+
+// incsrc looks beside the sprite first, then in the working folder, whose
+// parts.asm would give other bytes.
+TEST(RealAssembler, IncludedFilesAreFoundBesideTheSprite) {
+    Workdir dir;
+    prepare(dir, "20 whole.cfg\n");
+    dir.write("sprites/whole.cfg", "1 0 0 0 0 0 0 0 0 0 whole.asm\n");
+    dir.write("sprites/whole.asm", "\tincsrc parts.asm\n");
+    dir.write("sprites/parts.asm", "\tdcb \"INIT\"\n\tRTL\n\tdcb \"MAIN\"\n\tRTL\n");
+    dir.write("parts.asm", "\tdcb \"INIT\"\n\tNOP\n\tRTL\n\tdcb \"MAIN\"\n\tRTL\n");
+
+    const auto result = dir.runOnConsole({"rom.smc", "list.txt"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, standardHead() + "\ninserting sprite: 20\n.\\sprites\\whole.cfg\n" +
+                                 kRunning + "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning +
+                                 "init offset: 4\nmain offset: 9\nwrote 15 bytes\n" +
+                                 successTail());
+    Bytes expected = withStandardMain(makeRom(17));
+    put(expected, MainPlace{}.entryOffset(0x20),
+        {0x01, 0, 0, 0, 0, 0, 0, 0, 0x1B, 0x90, 0x10, 0x20, 0x90, 0x10, 0, 0});
+    put(expected, 0x8120C,
+        taggedBlock({0x49, 0x4E, 0x49, 0x54, 0x6B, 0x4D, 0x41, 0x49, 0x4E, 0x6B}));
+    EXPECT_TRUE(sameBytes(expected, dir.read("rom.smc")));
+}
+
 } // namespace
 } // namespace e2e

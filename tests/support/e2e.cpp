@@ -105,6 +105,11 @@ RunResult Workdir::run(const std::vector<std::string>& arguments, std::string_vi
     return runProgram(setting("VESMARK_EXE", VESMARK_EXE_DEFAULT), arguments, input, true);
 }
 
+RunResult Workdir::runOnConsole(const std::vector<std::string>& arguments,
+                                std::string_view input) const {
+    return runProgram(setting("VESMARK_EXE", VESMARK_EXE_DEFAULT), arguments, input, true, true);
+}
+
 RunResult Workdir::inspect(const std::vector<std::string>& arguments) const {
     return runProgram(setting("VESMARK_INSPECT_EXE", VESMARK_INSPECT_EXE_DEFAULT), arguments, "",
                       true);
@@ -116,7 +121,7 @@ RunResult Workdir::runTool(const std::string& program,
 }
 
 RunResult Workdir::runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                              std::string_view input, bool throughRunner) const {
+                              std::string_view input, bool throughRunner, bool oneStream) const {
     write(".e2e-input", input);
     std::string command = "cd " + quoted(path_.string()) + " && ";
     const std::string runner = setting("VESMARK_RUNNER", "");
@@ -125,7 +130,8 @@ RunResult Workdir::runProgram(const std::string& program, const std::vector<std:
     command += quoted(program);
     for (const auto& argument : arguments)
         command += " " + quoted(argument);
-    command += " < .e2e-input > .e2e-output 2> .e2e-errors";
+    command += oneStream ? " < .e2e-input > .e2e-output 2>&1"
+                         : " < .e2e-input > .e2e-output 2> .e2e-errors";
     const int raw = std::system(command.c_str());
     RunResult result;
 #ifdef _WIN32

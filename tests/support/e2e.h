@@ -45,6 +45,10 @@ class Workdir {
 
     // Runs the inserter here with these arguments; input is its whole console input.
     RunResult run(const std::vector<std::string>& arguments, std::string_view input = "") const;
+    // The same, with standard error in `output` too, in the order written, as
+    // a console shows both: what trasm.exe reports goes there.
+    RunResult runOnConsole(const std::vector<std::string>& arguments,
+                           std::string_view input = "") const;
     // Runs the inspector, vesmark-inspect, here with these arguments.
     RunResult inspect(const std::vector<std::string>& arguments) const;
     // Runs another program of the build (a tool of the build machine, never
@@ -53,7 +57,7 @@ class Workdir {
 
   private:
     RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         std::string_view input, bool throughRunner) const;
+                         std::string_view input, bool throughRunner, bool oneStream = false) const;
 
     std::filesystem::path path_;
 };
