@@ -121,12 +121,14 @@ int runInserter(std::span<const std::string_view> arguments, const Console& cons
             inserter.cleanPreviousRuns();
             inserter.installMainCode();
             inserter.insertSprites();
-            // Closed before the success line: a failed last write must not
-            // be reported as success.
+            // Only a run that got this far changes the file; the success
+            // line below means the ROM is on the disk.
+            rom->commit();
             list.reset();
             rom->close();
         } catch (...) {
-            // Both files are closed before the report, sprite list first.
+            // Both files are closed before the report, sprite list first;
+            // the ROM is closed without a commit, so it stays as it was.
             list.reset();
             if (rom) {
                 try {

@@ -53,6 +53,11 @@ constexpr Entry kTexts[] = {
     {Text::RomReadFailed, "couldn't read ROM {}"},
     {Text::RomWriteFailed, "couldn't write to ROM {}"},
     {Text::RomWriteOutside, "couldn't write to ROM {} (outside the file)"},
+    {Text::RomChanged, "ROM {} was changed by another program during the run; nothing was "
+                       "written to it.\nRun again once no other program changes it."},
+    {Text::RomNotSaved, "couldn't write to ROM {}; it was left as it was before the run"},
+    {Text::RomDamaged, "couldn't write to ROM {}, nor put back what was there before.\n"
+                       "The file may be damaged: restore it from your copy"},
     {Text::TooLarge,
      "Your file won't fit in a bank.  Be sure you do not have an org statement\nin the .asm file"},
     {Text::NoFreeSpace, "Unable to find free space in yout ROM"},

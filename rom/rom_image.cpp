@@ -8,18 +8,24 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace {
 
+// Writes are tracked in chunks so that commit compares only what was written to.
+constexpr std::size_t kChunk = 4096;
+
 // Reads the game's checksum bytes for banks that start at headerSize; the
 // file may end before them.
-bool checksumsAgree(std::fstream& file, std::int32_t headerSize, std::uint64_t& bytesRead) {
+bool checksumsAgree(const platform::File& file, std::int32_t headerSize, std::int64_t size,
+                    std::uint64_t& bytesRead) {
     std::array<std::uint8_t, 4> bytes{};
-    file.seekg(headerSize + kChecksumComplement);
-    file.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
-    const auto count = static_cast<std::size_t>(file.gcount());
-    file.clear();
+    const std::int64_t at = headerSize + kChecksumComplement;
+    const auto count = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(size - at, 0, static_cast<std::int64_t>(bytes.size())));
+    if (!file.readAt(at, std::span(bytes).first(count)))
+        return false;
     bytesRead += count;
     return ::checksumsAgree(std::span(bytes).first(count));
 }
@@ -27,23 +33,24 @@ bool checksumsAgree(std::fstream& file, std::int32_t headerSize, std::uint64_t& 
 } // namespace
 
 std::optional<RomImage> RomImage::open(const std::string& shownName) {
-    auto file = std::make_unique<std::fstream>(platform::nativePath(shownName),
-                                               std::ios::in | std::ios::out | std::ios::binary);
-    if (!file->is_open())
+    auto path = platform::nativePath(shownName);
+    auto file = platform::File::openExisting(path);
+    if (!file)
         return std::nullopt;
-    file->seekg(0, std::ios::end);
-    const std::streamoff end = file->tellg();
-    if (!*file || end < 0)
+    const auto state = file->state();
+    if (!state || state->size < 0)
         throw Error{text(Text::RomReadFailed, {shownName})};
-    RomImage rom(shownName, std::move(file), end);
-    rom.layout_.headerSize = detectHeaderSize(end, [&](std::int32_t headerSize) {
-        return checksumsAgree(*rom.file_, headerSize, rom.bytesRead_);
+    RomImage rom(shownName, std::move(path), std::move(*file), *state);
+    rom.layout_.headerSize = detectHeaderSize(rom.size_, [&](std::int32_t headerSize) {
+        return checksumsAgree(rom.file_, headerSize, rom.size_, rom.bytesRead_);
     });
     return rom;
 }
 
-RomImage::RomImage(std::string name, std::unique_ptr<std::fstream> file, std::int64_t size)
-    : name_(std::move(name)), file_(std::move(file)), size_(size) {}
+RomImage::RomImage(std::string name, std::filesystem::path path, platform::File file,
+                   platform::FileState opened)
+    : name_(std::move(name)), path_(std::move(path)), file_(std::move(file)), opened_(opened),
+      size_(opened.size) {}
 
 RomImage::RomImage(RomImage&&) noexcept = default;
 RomImage& RomImage::operator=(RomImage&&) noexcept = default;
@@ -66,26 +73,27 @@ void RomImage::requireSupportedSize() const {
         throw Error{text(Text::RomTooLarge, {hex(size_)})};
 }
 
-void RomImage::loadExpandedArea() {
+void RomImage::load() {
     if (loaded_)
         return;
-    const std::int32_t banks = std::max(bankCount() - kFirstExpandedBank, 0);
-    expanded_.assign(static_cast<std::size_t>(banks) * kBankSize, 0);
-    versions_.assign(static_cast<std::size_t>(banks), 0);
-    if (banks > 0) {
-        file_->seekg(layout_.bankStart(kFirstExpandedBank));
-        file_->read(reinterpret_cast<char*>(expanded_.data()),
-                    static_cast<std::streamsize>(expanded_.size()));
-        if (!*file_)
-            throw Error{text(Text::RomReadFailed, {name_})};
-        bytesRead_ += expanded_.size();
-    }
+    image_.assign(static_cast<std::size_t>(size_), 0);
+    if (!file_.readAt(0, image_))
+        throw Error{text(Text::RomReadFailed, {name_})};
+    bytesRead_ += image_.size();
+    original_ = image_;
+    dirty_.assign((image_.size() + kChunk - 1) / kChunk, false);
+    versions_.assign(static_cast<std::size_t>(std::max(bankCount() - kFirstExpandedBank, 0)), 0);
     loaded_ = true;
 }
 
 std::span<const std::uint8_t> RomImage::expandedArea() {
-    loadExpandedArea();
-    return expanded_;
+    load();
+    const std::int32_t banks = std::max(bankCount() - kFirstExpandedBank, 0);
+    if (banks == 0)
+        return {};
+    return std::span<const std::uint8_t>(image_).subspan(
+        static_cast<std::size_t>(layout_.bankStart(kFirstExpandedBank)),
+        static_cast<std::size_t>(banks) * kBankSize);
 }
 
 std::span<const std::uint8_t> RomImage::bank(std::int32_t b) {
@@ -104,33 +112,89 @@ void RomImage::writeAt(std::int32_t fileOffset, std::span<const std::uint8_t> by
     // writing before it would only ever be a mistake.
     if (fileOffset < 0 || end > size_)
         throw Error{text(Text::RomWriteOutside, {name_})};
-    file_->seekp(fileOffset);
-    file_->write(reinterpret_cast<const char*>(bytes.data()),
-                 static_cast<std::streamsize>(bytes.size()));
-    file_->flush();
-    if (!*file_)
-        throw Error{text(Text::RomWriteFailed, {name_})};
+    if (bytes.empty())
+        return;
+    load();
+    std::copy(bytes.begin(), bytes.end(), image_.begin() + fileOffset);
+    for (auto chunk = static_cast<std::size_t>(fileOffset) / kChunk;
+         chunk <= static_cast<std::size_t>(end - 1) / kChunk; ++chunk)
+        dirty_[chunk] = true;
 
-    if (!loaded_ || bytes.empty())
-        return;
-    const std::int64_t areaStart = layout_.bankStart(kFirstExpandedBank);
-    const std::int64_t from = std::max<std::int64_t>(fileOffset, areaStart);
-    const std::int64_t to = std::min<std::int64_t>(end, areaStart + std::ssize(expanded_));
-    if (from >= to)
-        return;
-    std::copy(bytes.begin() + (from - fileOffset), bytes.begin() + (to - fileOffset),
-              expanded_.begin() + (from - areaStart));
+    const std::int64_t from =
+        std::max<std::int64_t>(fileOffset, layout_.bankStart(kFirstExpandedBank));
+    const std::int64_t to = std::min<std::int64_t>(
+        end, layout_.headerSize + std::int64_t{std::max(bankCount(), 0)} * kBankSize);
     const auto bankOf = [&](std::int64_t offset) {
         return static_cast<std::int32_t>((offset - layout_.headerSize) / kBankSize);
     };
-    for (std::int32_t b = bankOf(from); b <= bankOf(to - 1); ++b)
+    for (std::int32_t b = bankOf(from); from < to && b <= bankOf(to - 1); ++b)
         ++versions_[static_cast<std::size_t>(b - kFirstExpandedBank)];
 }
 
-void RomImage::close() {
-    if (!file_ || !file_->is_open())
+bool RomImage::changedByOthers() const {
+    // The open file itself written to, shortened or grown; or the name now
+    // leading elsewhere or nowhere (replaced, renamed, deleted).
+    const auto now = file_.state();
+    const auto named = platform::stateOf(path_);
+    return !now || *now != opened_ || !named || !named->sameFile(opened_);
+}
+
+std::vector<RomImage::Range> RomImage::changedRanges() const {
+    std::vector<Range> ranges;
+    for (std::size_t chunk = 0; chunk < dirty_.size(); ++chunk) {
+        const std::size_t begin = chunk * kChunk;
+        const std::size_t end = std::min(begin + kChunk, image_.size());
+        if (!dirty_[chunk] || std::memcmp(&image_[begin], &original_[begin], end - begin) == 0)
+            continue;
+        for (std::size_t i = begin; i < end; ++i) {
+            if (image_[i] == original_[i])
+                continue;
+            if (!ranges.empty() && ranges.back().end == i)
+                ++ranges.back().end;
+            else
+                ranges.push_back({i, i + 1});
+        }
+    }
+    return ranges;
+}
+
+bool RomImage::undo(std::span<const Range> written) const {
+    bool undone = true;
+    for (const Range& range : written) {
+        const auto bytes = std::span(original_).subspan(range.begin, range.end - range.begin);
+        undone =
+            file_.writeAt(static_cast<std::int64_t>(range.begin), bytes) == bytes.size() && undone;
+    }
+    return file_.sync() && undone;
+}
+
+void RomImage::commit() {
+    // The run's changes were made to the file as it was read; put into a
+    // file that has changed since, they would mix two versions.
+    if (changedByOthers())
+        throw Error{text(Text::RomChanged, {name_})};
+    if (!loaded_)
         return;
-    file_->close();
-    if (file_->fail())
+    const std::vector<Range> ranges = changedRanges();
+    if (ranges.empty())
+        return;
+
+    std::vector<Range> written;
+    for (const Range& range : ranges) {
+        const auto bytes = std::span(image_).subspan(range.begin, range.end - range.begin);
+        const std::size_t done = file_.writeAt(static_cast<std::int64_t>(range.begin), bytes);
+        bytesWritten_ += done;
+        if (done < bytes.size()) {
+            written.push_back({range.begin, range.begin + done});
+            throw Error{text(undo(written) ? Text::RomNotSaved : Text::RomDamaged, {name_})};
+        }
+        written.push_back(range);
+    }
+    if (!file_.sync())
+        throw Error{text(undo(written) ? Text::RomNotSaved : Text::RomDamaged, {name_})};
+}
+
+void RomImage::close() {
+    if (!file_.close())
         throw Error{text(Text::RomWriteFailed, {name_})};
 }

@@ -1,19 +1,19 @@
 #pragma once
 
+#include "platform/file.h"
 #include "rom/rom_location.h"
 
 #include <cstdint>
-#include <fstream>
-#include <memory>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-// The ROM file, changed in place. Every write goes to the file at once (a
-// failure mid-run keeps what was done before it, as users expect); the
-// expanded area is also kept in memory, read from the file once, so that
-// searches never read the file again.
+// The ROM file, changed in place and all at once. The whole image is read
+// once, on first use; every write of the run changes only that copy, and
+// commit then puts the bytes that differ from the file as read into the file.
+// A run that stops before commit, however it stops, leaves the file as it was.
 class RomImage {
   public:
     // Opens an existing file for reading and writing; nullopt when it cannot
@@ -34,31 +34,52 @@ class RomImage {
     // the CPU sees at the bank byte this program writes.
     void requireSupportedSize() const;
 
-    // The bytes of expanded bank b (16 <= b < bankCount), as the file holds them.
+    // The bytes of expanded bank b (16 <= b < bankCount), with the run's writes.
     std::span<const std::uint8_t> bank(std::int32_t b);
-    // The expanded area from bank 16 on, loaded on first use.
+    // The expanded area from bank 16 on.
     std::span<const std::uint8_t> expandedArea();
     // Bumped whenever a write touches bank b: lets searches keep what they
     // learnt about unchanged banks.
     std::uint64_t bankVersion(std::int32_t b) const;
 
-    // Writes bytes at an absolute file offset, checked and flushed.
+    // Changes bytes at an absolute file offset, in the image only.
     void writeAt(std::int32_t fileOffset, std::span<const std::uint8_t> bytes);
-    // Flushes and closes the file; throws when the last writes failed.
+    // Writes every byte the run changed into the file, in place, and waits
+    // until it is on the disk. Throws, having written nothing, when another
+    // program changed, replaced, renamed or deleted the file since it was
+    // opened; a failed write is undone as far as the file system allows.
+    void commit();
+    // Closes the file; throws when the system reports a failure.
     void close();
 
     std::uint64_t bytesRead() const { return bytesRead_; }
+    std::uint64_t bytesWritten() const { return bytesWritten_; }
 
   private:
-    RomImage(std::string name, std::unique_ptr<std::fstream> file, std::int64_t size);
-    void loadExpandedArea();
+    struct Range {
+        std::size_t begin;
+        std::size_t end;
+    };
+
+    RomImage(std::string name, std::filesystem::path path, platform::File file,
+             platform::FileState opened);
+    void load();
+    bool changedByOthers() const;
+    std::vector<Range> changedRanges() const;
+    // Puts the bytes as read back over what commit wrote; false when that fails too.
+    bool undo(std::span<const Range> written) const;
 
     std::string name_;
-    std::unique_ptr<std::fstream> file_;
+    std::filesystem::path path_;
+    platform::File file_;
+    platform::FileState opened_; // the file as it was when the run opened it
     std::int64_t size_ = 0;
     RomLayout layout_;
     bool loaded_ = false;
-    std::vector<std::uint8_t> expanded_;
+    std::vector<std::uint8_t> image_;    // with the run's writes
+    std::vector<std::uint8_t> original_; // as read
+    std::vector<bool> dirty_;            // per chunk of image_: written to
     std::vector<std::uint64_t> versions_;
     std::uint64_t bytesRead_ = 0;
+    std::uint64_t bytesWritten_ = 0;
 };

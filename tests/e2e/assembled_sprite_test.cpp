@@ -231,7 +231,7 @@ TEST(AssembledSprite, EmptySourceGivesTheOrgLineAlone) {
     EXPECT_EQ(result.output, standardHead() + assembledHead("20", ".\\sprites\\e.cfg") +
                                  errorTail("dcb \"INIT\" not found in .\\sprites\\e.asm"));
     EXPECT_EQ(dir.readText("tmpasm.asm"), "org $109017\r\n");
-    EXPECT_TRUE(sameBytes(withStandardMain(makeRom(17)), dir.read("rom.smc")));
+    EXPECT_TRUE(sameBytes(makeRom(17), dir.read("rom.smc")));
 }
 
 struct QuestionCase {
@@ -270,8 +270,10 @@ TEST_P(Question, AsksOncePerReportedProblem) {
                                  : errorTail(".\\sprites\\q.asm didn't assemble correctly.");
     EXPECT_EQ(result.output, expectedOutput);
 
-    Bytes expected = withStandardMain(makeRom(17));
+    // Quitting leaves the ROM as it was.
+    Bytes expected = makeRom(17);
     if (c.accepted) {
+        expected = withStandardMain(expected);
         put(expected, MainPlace{}.entryOffset(0x20),
             entry({1, 0, 0, 0, 0, 0, 0, 0}, kMarkersPointers, {0, 0}));
         put(expected, 0x8120C, taggedBlock(kMarkers));
@@ -314,8 +316,9 @@ struct FailureCase {
 
 class Failure : public ::testing::TestWithParam<FailureCase> {};
 
-// Nothing of a failing sprite reaches the ROM: neither its entry nor its block.
-TEST_P(Failure, WritesNothingOfTheSprite) {
+// Nothing of a failing run reaches the ROM: neither the sprite's entry and
+// block nor the main code before it.
+TEST_P(Failure, WritesNothing) {
     const FailureCase& c = GetParam();
     Workdir dir;
     prepareRun(dir, makeRom(17), "20 f.cfg\n", c.before);
@@ -328,7 +331,8 @@ TEST_P(Failure, WritesNothingOfTheSprite) {
     const auto result = runOn(dir);
     EXPECT_EQ(result.output, standardHead() + "\ninserting sprite: 20\n.\\sprites\\f.cfg\n" +
                                  c.lines + errorTail(c.message));
-    EXPECT_TRUE(sameBytes(withStandardMain(makeRom(17)), dir.read("rom.smc")));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(sameBytes(makeRom(17), dir.read("rom.smc")));
 }
 
 const std::string kCfg = "1 0 0 0 0 0 0 0 0 0 f.asm\n";

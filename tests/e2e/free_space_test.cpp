@@ -179,7 +179,7 @@ TEST_P(Placement, PlacesTheMainCodeBlockAtTheFirstFit) {
         EXPECT_EQ(result.output, bannerText() + kCleanupLine +
                                      "\ninserting main code and table:\n" +
                                      errorFrame(c.rejection) + pauseText());
-        EXPECT_TRUE(sameBytes(withRestoredSites(rom), after));
+        EXPECT_TRUE(sameBytes(rom, after));
         return;
     }
     EXPECT_EQ(result.status, 0) << result.errors;

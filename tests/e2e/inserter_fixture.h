@@ -168,7 +168,7 @@ inline std::int32_t entryAt(int n) {
 
 // A run of the standard main code and a sprite list: the console lines of
 // the sprite phase, the error reported (empty on success) and every byte the
-// phase writes.
+// phase writes. A run that reports an error leaves the ROM as it was.
 struct ListRun {
     const char* name;
     std::string list;
@@ -184,7 +184,9 @@ inline void expectRun(const ListRun& c, const Bytes& rom) {
     prepareRun(dir, rom, c.list, c.files);
     const auto result = runOn(dir);
     EXPECT_EQ(result.output, standardHead() + c.phase + tail(c.message));
-    EXPECT_TRUE(sameBytes(withWrites(withStandardMain(rom), c.writes), dir.read("rom.smc")));
+    EXPECT_EQ(result.status, c.message.empty() ? 0 : 1);
+    const Bytes expected = c.message.empty() ? withWrites(withStandardMain(rom), c.writes) : rom;
+    EXPECT_TRUE(sameBytes(expected, dir.read("rom.smc")));
 }
 
 // Names parameterised cases after their `name` field.

@@ -153,9 +153,9 @@ struct RefusedCase {
 
 class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
-// Every failure of the phase comes before its first write: the ROM holds
-// only what the clean-up wrote.
-TEST_P(Refused, LeavesTheRomAsCleanedUp) {
+// A failure of the phase leaves the ROM as it was before the run, the
+// clean-up's changes included.
+TEST_P(Refused, LeavesTheRomAsItWas) {
     const RefusedCase& c = GetParam();
     Workdir dir;
     const Bytes rom = makeRom(17);
@@ -170,9 +170,8 @@ TEST_P(Refused, LeavesTheRomAsCleanedUp) {
     EXPECT_EQ(result.output, bannerText() + "cleaning up data from previous runs:\n" +
                                  "\ninserting main code and table:\n" + c.lines +
                                  errorTail(c.message));
-    Bytes expected = rom;
-    putRestoreSites(expected);
-    EXPECT_TRUE(sameBytes(expected, dir.read("rom.smc")));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(sameBytes(rom, dir.read("rom.smc")));
 }
 
 const std::string kPlaced = "PC: 0x80200  (SNES: 10:8000)\nsprite table start PC 0x8022b\n";

@@ -89,8 +89,8 @@ TEST(RealAssembler, WholeRunThroughThePrompts) {
 }
 
 // A source with an undefined symbol: the assembler reports it, the user takes
-// the advice, and the run ends in the error frame and the pause with the main
-// code installed and nothing of the sprite written.
+// the advice, and the run ends in the error frame and the pause with nothing
+// written to the ROM.
 TEST(RealAssembler, ReportedProblemEndsInTheErrorFrame) {
     Workdir dir;
     prepare(dir, "20 bad.cfg\n");
@@ -110,7 +110,7 @@ TEST(RealAssembler, ReportedProblemEndsInTheErrorFrame) {
                   "Do you want to take my advice and quit? (Type yes or no)\n" +
                   errorTail(".\\sprites\\bad.asm didn't assemble correctly."));
     EXPECT_NE(dir.readText("TMPASM.ERR").find("NoSuchRoutine"), std::string::npos);
-    EXPECT_TRUE(sameBytes(withStandardMain(makeRom(17)), dir.read("rom.smc")));
+    EXPECT_TRUE(sameBytes(makeRom(17), dir.read("rom.smc")));
 }
 
 const std::string kQuestion =

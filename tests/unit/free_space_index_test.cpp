@@ -113,7 +113,8 @@ void expectSameFit(const FreeSpaceIndex::Fit& expected, const FreeSpaceIndex::Fi
 // Many writes of every kind (zeros that free space, data that fills it, tags
 // of both kinds, damaged tags, tags near bank ends whose claims reach far on),
 // each followed by a search: the kept image and the remembered bank summaries
-// must give what a fresh read of the file gives.
+// must give what a fresh scan of the written bytes gives. The file changes
+// only at the commit, and then holds exactly those bytes.
 TEST(FreeSpaceIndex, MatchesAFreshScanAfterEveryWrite) {
     constexpr int kBanks = 22;
     std::mt19937 random(20240611);
@@ -127,6 +128,7 @@ TEST(FreeSpaceIndex, MatchesAFreshScanAfterEveryWrite) {
     auto rom = RomImage::open(file.name());
     ASSERT_TRUE(rom);
     FreeSpaceIndex index;
+    Bytes written(initial.begin() + kArea, initial.end());
 
     const std::size_t areaBytes = (kBanks - 16) * kBank;
     for (int step = 0; step < 400; ++step) {
@@ -166,16 +168,20 @@ TEST(FreeSpaceIndex, MatchesAFreshScanAfterEveryWrite) {
         at = std::min(at, areaBytes - 1);
         bytes.resize(std::min(bytes.size(), areaBytes - at));
         rom->writeAt(static_cast<std::int32_t>(kArea + at), bytes);
+        std::copy(bytes.begin(), bytes.end(), written.begin() + static_cast<std::ptrdiff_t>(at));
 
         const auto need = static_cast<std::int32_t>(pick(0, 3) ? pick(1, 0x800) : pick(1, 0x8000));
         SCOPED_TRACE("step " + std::to_string(step) + ", need " + std::to_string(need));
-        expectSameFit(referenceFit(file.readArea(), need), index.firstFit(*rom, need));
+        expectSameFit(referenceFit(written, need), index.firstFit(*rom, need));
         if (HasFailure())
             break;
     }
-    const Bytes onDisk = file.readArea();
     const auto kept = rom->expandedArea();
-    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), onDisk.begin(), onDisk.end()));
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), written.begin(), written.end()));
+    EXPECT_TRUE(file.readArea() == Bytes(initial.begin() + kArea, initial.end()));
+    rom->commit();
+    rom->close();
+    EXPECT_TRUE(file.readArea() == written);
 }
 
 // A tag in the last bytes of a bank can guard bytes three banks on; breaking

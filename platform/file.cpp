@@ -1,0 +1,230 @@
+#include "platform/file.h"
+
+#include <algorithm>
+#include <utility>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr std::intptr_t kClosed = -1;
+
+#ifdef _WIN32
+
+HANDLE handleOf(std::intptr_t value) {
+    return reinterpret_cast<HANDLE>(value);
+}
+
+std::int64_t joined(DWORD high, DWORD low) {
+    return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low);
+}
+
+std::optional<FileState> stateOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    return FileState{
+        info.dwVolumeSerialNumber,
+        static_cast<std::uint64_t>(joined(info.nFileIndexHigh, info.nFileIndexLow)),
+        joined(info.nFileSizeHigh, info.nFileSizeLow),
+        joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
+}
+
+OVERLAPPED at(std::int64_t offset) {
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFF);
+    position.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    return position;
+}
+
+// ReadFile and WriteFile take at most a DWORD of bytes a call.
+constexpr std::size_t kLargestCall = 1u << 30;
+
+#else
+
+FileState fromStat(const struct stat& info) {
+#ifdef __APPLE__
+    const auto& time = info.st_mtimespec;
+#else
+    const auto& time = info.st_mtim;
+#endif
+    return FileState{static_cast<std::uint64_t>(info.st_dev),
+                     static_cast<std::uint64_t>(info.st_ino),
+                     static_cast<std::int64_t>(info.st_size),
+                     static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec};
+}
+
+#endif
+
+} // namespace
+
+#ifdef _WIN32
+
+std::optional<FileState> stateOf(const std::filesystem::path& path) {
+    // No access beyond the attributes, and every sharing mode: asking must
+    // not get in the way of whoever holds the file.
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    auto state = stateOfHandle(handle);
+    CloseHandle(handle);
+    return state;
+}
+
+std::optional<File> File::openExisting(const std::filesystem::path& path) {
+    // Sharing delete too, so that a program that saves by replacing the file
+    // is not refused while the run waits; the run notices it before it writes.
+    // Not inheritable: the programs the run starts do not get the file.
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    return File(reinterpret_cast<std::intptr_t>(handle));
+}
+
+std::optional<FileState> File::state() const {
+    return stateOfHandle(handleOf(handle_));
+}
+
+bool File::readAt(std::int64_t offset, std::span<std::uint8_t> bytes) const {
+    while (!bytes.empty()) {
+        OVERLAPPED position = at(offset);
+        DWORD done = 0;
+        const auto want = static_cast<DWORD>(std::min(bytes.size(), kLargestCall));
+        if (!ReadFile(handleOf(handle_), bytes.data(), want, &done, &position) || done == 0)
+            return false;
+        bytes = bytes.subspan(done);
+        offset += done;
+    }
+    return true;
+}
+
+std::size_t File::writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        OVERLAPPED position = at(offset + static_cast<std::int64_t>(written));
+        DWORD done = 0;
+        const auto want = static_cast<DWORD>(std::min(bytes.size() - written, kLargestCall));
+        if (!WriteFile(handleOf(handle_), bytes.data() + written, want, &done, &position) ||
+            done == 0)
+            break;
+        written += done;
+    }
+    return written;
+}
+
+bool File::sync() const {
+    return FlushFileBuffers(handleOf(handle_)) != 0;
+}
+
+bool File::close() {
+    if (handle_ == kClosed)
+        return true;
+    const bool closed = CloseHandle(handleOf(std::exchange(handle_, kClosed))) != 0;
+    return closed;
+}
+
+#else
+
+std::optional<FileState> stateOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return fromStat(info);
+}
+
+std::optional<File> File::openExisting(const std::filesystem::path& path) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return std::nullopt;
+    return File(fd);
+}
+
+std::optional<FileState> File::state() const {
+    struct stat info {};
+    if (::fstat(static_cast<int>(handle_), &info) != 0)
+        return std::nullopt;
+    return fromStat(info);
+}
+
+bool File::readAt(std::int64_t offset, std::span<std::uint8_t> bytes) const {
+    while (!bytes.empty()) {
+        const ssize_t done = ::pread(static_cast<int>(handle_), bytes.data(), bytes.size(),
+                                     static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        bytes = bytes.subspan(static_cast<std::size_t>(done));
+        offset += done;
+    }
+    return true;
+}
+
+std::size_t File::writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t done =
+            ::pwrite(static_cast<int>(handle_), bytes.data() + written, bytes.size() - written,
+                     static_cast<off_t>(offset + static_cast<std::int64_t>(written)));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            break;
+        written += static_cast<std::size_t>(done);
+    }
+    return written;
+}
+
+bool File::sync() const {
+    int result = 0;
+    do {
+        result = ::fsync(static_cast<int>(handle_));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool File::close() {
+    if (handle_ == kClosed)
+        return true;
+    // POSIX leaves the descriptor closed even when close reports EINTR.
+    const int result = ::close(static_cast<int>(std::exchange(handle_, kClosed)));
+    return result == 0 || errno == EINTR;
+}
+
+#endif
+
+File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = std::exchange(other.handle_, kClosed);
+    }
+    return *this;
+}
+
+File::~File() {
+    close();
+}
+
+} // namespace platform
