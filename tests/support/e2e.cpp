@@ -1,12 +1,17 @@
 #include "e2e.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <random>
 #include <sstream>
+#include <thread>
 #ifndef _WIN32
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace e2e {
@@ -101,6 +106,12 @@ void Workdir::installRealAssembler() const {
                   fs::copy_options::overwrite_existing);
 }
 
+std::string inserterCommand() {
+    const std::string runner = setting("VESMARK_RUNNER", "");
+    return (runner.empty() ? "" : runner + " ") +
+           quoted(setting("VESMARK_EXE", VESMARK_EXE_DEFAULT));
+}
+
 RunResult Workdir::run(const std::vector<std::string>& arguments, std::string_view input) const {
     return runProgram(setting("VESMARK_EXE", VESMARK_EXE_DEFAULT), arguments, input, true);
 }
@@ -148,6 +159,58 @@ RunResult Workdir::runProgram(const std::string& program, const std::vector<std:
     for (const char* scratch : {".e2e-input", ".e2e-output", ".e2e-errors"})
         remove(scratch);
     return result;
+}
+
+BackgroundRun::BackgroundRun(const Workdir& dir, const std::vector<std::string>& arguments)
+    : dir_(dir) {
+    // exec: the process the test stops is the inserter (or its runner) itself.
+    std::string command = "cd " + quoted(dir.path().string()) + " && exec " + inserterCommand();
+    for (const auto& argument : arguments)
+        command += " " + quoted(argument);
+    command += " < /dev/null > .e2e-output 2> .e2e-errors";
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+}
+
+BackgroundRun::~BackgroundRun() {
+    if (pid_ > 0) {
+        kill();
+        endedBySignal();
+    }
+}
+
+void BackgroundRun::kill() {
+    if (pid_ > 0)
+        ::kill(pid_, SIGKILL);
+}
+
+bool BackgroundRun::endedBySignal() {
+    if (pid_ <= 0)
+        return false;
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return WIFSIGNALED(status);
+}
+
+std::string BackgroundRun::output() const {
+    const std::string output = dir_.readText(".e2e-output");
+    return inserterIsWindowsProgram() ? withNewlines(output) : output;
+}
+
+bool waitForFile(const fs::path& file) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!fs::exists(file)) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 bool inserterIsWindowsProgram() {

@@ -62,6 +62,34 @@ class Workdir {
     std::filesystem::path path_;
 };
 
+// The inserter started in the background in a working folder, with no
+// console input; for tests that stop it from outside. A run still going
+// when this ends is killed.
+class BackgroundRun {
+  public:
+    BackgroundRun(const Workdir& dir, const std::vector<std::string>& arguments);
+    ~BackgroundRun();
+    BackgroundRun(const BackgroundRun&) = delete;
+    BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+    // Ends the run at once, as SIGKILL does: no clean-up of any kind.
+    void kill();
+    // Waits for the end; true when a signal ended it.
+    bool endedBySignal();
+    std::string output() const; // standard output so far
+
+  private:
+    const Workdir& dir_;
+    int pid_ = -1;
+};
+
+// Waits until the file exists, for at most a minute; false when it never came.
+bool waitForFile(const std::filesystem::path& file);
+
+// The shell command that starts the inserter under test (through its
+// runner, such as Wine), for tests that start it in a shell script.
+std::string inserterCommand();
+
 // True when the inserter under test is the Windows build (vesmark.exe, run
 // through VESMARK_RUNNER such as Wine). Tests of POSIX-only path rules skip then:
 //   if (inserterIsWindowsProgram()) GTEST_SKIP() << "POSIX path rule";

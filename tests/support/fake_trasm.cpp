@@ -12,14 +12,58 @@
 //   noerr             write no TMPASM.ERR
 //   asmdir            on the $008000 pass, leave a folder named tmpasm.asm in
 //                     place of the file, so the next pass cannot create it
+//   hold              on the $008000 pass, write hold.started and wait until
+//                     hold.release exists (a minute at most): the run stands
+//                     still there for a test to stop it
+//   rom NAME HOW      on the $008000 pass, change the file NAME as another
+//                     program would: poke (its first byte, in place), cut
+//                     (its last byte off), delete, replace (by a copy, renamed
+//                     over it) or rename (to NAME.moved)
 // Every run appends its org line to fake_trasm.log.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool hold() {
+    std::ofstream("hold.started").close();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!fs::exists("hold.release")) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void change(const std::string& name, const std::string& how) {
+    if (how == "poke") {
+        std::fstream file(name, std::ios::in | std::ios::out | std::ios::binary);
+        const int first = file.get();
+        file.seekp(0);
+        file.put(static_cast<char>(first ^ 0xFF));
+    } else if (how == "cut") {
+        fs::resize_file(name, fs::file_size(name) - 1);
+    } else if (how == "delete") {
+        fs::remove(name);
+    } else if (how == "replace") {
+        fs::copy_file(name, name + ".new");
+        fs::rename(name + ".new", name);
+    } else if (how == "rename") {
+        fs::rename(name, name + ".moved");
+    }
+}
+
+} // namespace
 
 int main() {
     std::ifstream source("tmpasm.asm", std::ios::binary);
@@ -72,6 +116,13 @@ int main() {
             writeErr = false;
         } else if (op == "asmdir") {
             blockSource = origin == 0x008000;
+        } else if (op == "hold" && origin == 0x008000) {
+            if (!hold())
+                return 1;
+        } else if (op == "rom" && origin == 0x008000) {
+            std::string name, how;
+            words >> name >> how;
+            change(name, how);
         }
     }
     if (writeBin)
@@ -82,8 +133,8 @@ int main() {
         std::ofstream("TMPASM.ERR") << errors;
     if (blockSource) {
         source.close();
-        std::filesystem::remove("tmpasm.asm");
-        std::filesystem::create_directory("tmpasm.asm");
+        fs::remove("tmpasm.asm");
+        fs::create_directory("tmpasm.asm");
     }
     return 0;
 }
