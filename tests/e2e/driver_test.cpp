@@ -377,6 +377,7 @@ TEST(Failure, UnexpectedExceptionIsReportedInTheFrame) {
     EXPECT_EQ(result.status, 1) << result.errors;
     EXPECT_EQ(result.output, bannerText() + kCleanupLine +
                                  errorFrame("unexpected failure: std::bad_alloc") + pauseText());
+    EXPECT_TRUE(sameBytes(makeRom(128), dir.read("rom.smc")));
 #endif
 }
 
