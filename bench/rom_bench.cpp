@@ -1,7 +1,9 @@
-// How much of the ROM a run reads, and how long the ROM work takes: the
-// clean-up of earlier blocks and 200 searches with a block written after
-// each, on a 4 MiB image whose banks are nearly full, with and without a
-// copier header. Compared with one plain read of the file.
+// How much of the ROM a run reads and writes, and how long the ROM work
+// takes: the clean-up of earlier blocks, 200 searches with a block written
+// after each, and the final write of the changes into the file, on a 4 MiB
+// image whose banks are nearly full, with and without a copier header.
+// Compared with one plain read of the file and with the bytes that differ
+// between the file before and after.
 
 #include "core/console.h"
 #include "insert/inserter.h"
@@ -99,8 +101,18 @@ int measure(std::size_t header) {
     }
     const double cyclesMs = millisecondsSince(start);
     const std::uint64_t cyclesRead = rom->bytesRead() - cleanupRead;
+    start = Clock::now();
+    rom->commit();
     rom->close();
+    const double commitMs = millisecondsSince(start);
+
+    Bytes after(image.size());
+    std::ifstream(path, std::ios::binary)
+        .read(reinterpret_cast<char*>(after.data()), static_cast<std::streamsize>(after.size()));
     std::filesystem::remove(path);
+    std::uint64_t changed = 0;
+    for (std::size_t i = 0; i < image.size(); ++i)
+        changed += image[i] != after[i];
 
     const double size = static_cast<double>(image.size());
     std::printf("ROM: %zu bytes, %d banks, %s\n", image.size(), kBanks,
@@ -110,6 +122,10 @@ int measure(std::size_t header) {
                 static_cast<unsigned long long>(cleanupRead));
     std::printf("%d findFreeSpace + write:     %8.2f ms, %10llu bytes read\n", kCycles, cyclesMs,
                 static_cast<unsigned long long>(cyclesRead));
+    std::printf("commit (write, sync, close):   %8.2f ms, %10llu bytes written; %llu bytes of "
+                "the file changed\n",
+                commitMs, static_cast<unsigned long long>(rom->bytesWritten()),
+                static_cast<unsigned long long>(changed));
     std::printf("whole run: %.3f x the file size read (target at most 1.2)\n",
                 static_cast<double>(rom->bytesRead()) / size);
     std::printf("re-reading banks per search would read %llu bytes (%.1f x the file size)\n",

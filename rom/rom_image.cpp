@@ -8,13 +8,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
 
 namespace {
-
-// Writes are tracked in chunks so that commit compares only what was written to.
-constexpr std::size_t kChunk = 4096;
 
 // Reads the game's checksum bytes for banks that start at headerSize; the
 // file may end before them.
@@ -76,14 +72,26 @@ void RomImage::requireSupportedSize() const {
 void RomImage::load() {
     if (loaded_)
         return;
-    image_.assign(static_cast<std::size_t>(size_), 0);
-    if (!file_.readAt(0, image_))
+    const auto size = static_cast<std::size_t>(size_);
+    // Not zeroed first: the read fills every byte.
+    image_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    if (!file_.readAt(0, image()))
         throw Error{text(Text::RomReadFailed, {name_})};
-    bytesRead_ += image_.size();
-    original_ = image_;
-    dirty_.assign((image_.size() + kChunk - 1) / kChunk, false);
+    bytesRead_ += size;
+    saved_.resize((size + kChunk - 1) / kChunk);
     versions_.assign(static_cast<std::size_t>(std::max(bankCount() - kFirstExpandedBank, 0)), 0);
     loaded_ = true;
+}
+
+std::span<std::uint8_t> RomImage::image() const {
+    return {image_.get(), static_cast<std::size_t>(size_)};
+}
+
+std::span<const std::uint8_t> RomImage::original(std::size_t at, std::size_t length) const {
+    const auto& chunk = saved_[at / kChunk];
+    if (!chunk)
+        return image().subspan(at, length);
+    return std::span<const std::uint8_t>(*chunk).subspan(at % kChunk, length);
 }
 
 std::span<const std::uint8_t> RomImage::expandedArea() {
@@ -91,7 +99,7 @@ std::span<const std::uint8_t> RomImage::expandedArea() {
     const std::int32_t banks = std::max(bankCount() - kFirstExpandedBank, 0);
     if (banks == 0)
         return {};
-    return std::span<const std::uint8_t>(image_).subspan(
+    return std::span<const std::uint8_t>(image()).subspan(
         static_cast<std::size_t>(layout_.bankStart(kFirstExpandedBank)),
         static_cast<std::size_t>(banks) * kBankSize);
 }
@@ -115,10 +123,18 @@ void RomImage::writeAt(std::int32_t fileOffset, std::span<const std::uint8_t> by
     if (bytes.empty())
         return;
     load();
-    std::copy(bytes.begin(), bytes.end(), image_.begin() + fileOffset);
     for (auto chunk = static_cast<std::size_t>(fileOffset) / kChunk;
-         chunk <= static_cast<std::size_t>(end - 1) / kChunk; ++chunk)
-        dirty_[chunk] = true;
+         chunk <= static_cast<std::size_t>(end - 1) / kChunk; ++chunk) {
+        if (saved_[chunk])
+            continue;
+        const auto asRead =
+            image()
+                .subspan(chunk * kChunk)
+                .first(std::min(kChunk, static_cast<std::size_t>(size_) - chunk * kChunk));
+        saved_[chunk] = std::make_unique<Chunk>();
+        std::copy(asRead.begin(), asRead.end(), saved_[chunk]->begin());
+    }
+    std::copy(bytes.begin(), bytes.end(), image().begin() + fileOffset);
 
     const std::int64_t from =
         std::max<std::int64_t>(fileOffset, layout_.bankStart(kFirstExpandedBank));
@@ -141,18 +157,22 @@ bool RomImage::changedByOthers() const {
 
 std::vector<RomImage::Range> RomImage::changedRanges() const {
     std::vector<Range> ranges;
-    for (std::size_t chunk = 0; chunk < dirty_.size(); ++chunk) {
-        const std::size_t begin = chunk * kChunk;
-        const std::size_t end = std::min(begin + kChunk, image_.size());
-        if (!dirty_[chunk] || std::memcmp(&image_[begin], &original_[begin], end - begin) == 0)
+    for (std::size_t chunk = 0; chunk < saved_.size(); ++chunk) {
+        if (!saved_[chunk])
             continue;
-        for (std::size_t i = begin; i < end; ++i) {
-            if (image_[i] == original_[i])
+        const std::size_t begin = chunk * kChunk;
+        const auto now =
+            image().subspan(begin).first(std::min(kChunk, static_cast<std::size_t>(size_) - begin));
+        const Chunk& before = *saved_[chunk];
+        if (std::equal(now.begin(), now.end(), before.begin()))
+            continue;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (now[i] == before[i])
                 continue;
-            if (!ranges.empty() && ranges.back().end == i)
+            if (!ranges.empty() && ranges.back().end == begin + i)
                 ++ranges.back().end;
             else
-                ranges.push_back({i, i + 1});
+                ranges.push_back({begin + i, begin + i + 1});
         }
     }
     return ranges;
@@ -161,9 +181,13 @@ std::vector<RomImage::Range> RomImage::changedRanges() const {
 bool RomImage::undo(std::span<const Range> written) const {
     bool undone = true;
     for (const Range& range : written) {
-        const auto bytes = std::span(original_).subspan(range.begin, range.end - range.begin);
-        undone =
-            file_.writeAt(static_cast<std::int64_t>(range.begin), bytes) == bytes.size() && undone;
+        // A range may run over several chunks, whose saved bytes lie apart.
+        for (std::size_t at = range.begin; at < range.end;) {
+            const std::size_t length = std::min(range.end, (at / kChunk + 1) * kChunk) - at;
+            const auto bytes = original(at, length);
+            undone = file_.writeAt(static_cast<std::int64_t>(at), bytes) == bytes.size() && undone;
+            at += length;
+        }
     }
     return file_.sync() && undone;
 }
@@ -181,7 +205,7 @@ void RomImage::commit() {
 
     std::vector<Range> written;
     for (const Range& range : ranges) {
-        const auto bytes = std::span(image_).subspan(range.begin, range.end - range.begin);
+        const auto bytes = image().subspan(range.begin, range.end - range.begin);
         const std::size_t done = file_.writeAt(static_cast<std::int64_t>(range.begin), bytes);
         bytesWritten_ += done;
         if (done < bytes.size()) {

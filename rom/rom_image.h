@@ -3,8 +3,10 @@
 #include "platform/file.h"
 #include "rom/rom_location.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,10 +62,17 @@ class RomImage {
         std::size_t begin;
         std::size_t end;
     };
+    // Writes are tracked in chunks: commit compares only those written to,
+    // and keeps only their bytes as read.
+    static constexpr std::size_t kChunk = 4096;
+    using Chunk = std::array<std::uint8_t, kChunk>;
 
     RomImage(std::string name, std::filesystem::path path, platform::File file,
              platform::FileState opened);
     void load();
+    std::span<std::uint8_t> image() const;
+    // The bytes as read at file offset `at`, inside one chunk.
+    std::span<const std::uint8_t> original(std::size_t at, std::size_t length) const;
     bool changedByOthers() const;
     std::vector<Range> changedRanges() const;
     // Puts the bytes as read back over what commit wrote; false when that fails too.
@@ -76,9 +85,9 @@ class RomImage {
     std::int64_t size_ = 0;
     RomLayout layout_;
     bool loaded_ = false;
-    std::vector<std::uint8_t> image_;    // with the run's writes
-    std::vector<std::uint8_t> original_; // as read
-    std::vector<bool> dirty_;            // per chunk of image_: written to
+    std::unique_ptr<std::uint8_t[]> image_; // the whole file, with the run's writes
+    // Per chunk of the file: its bytes as read, once the run has written to it.
+    std::vector<std::unique_ptr<Chunk>> saved_;
     std::vector<std::uint64_t> versions_;
     std::uint64_t bytesRead_ = 0;
     std::uint64_t bytesWritten_ = 0;
