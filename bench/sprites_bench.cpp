@@ -6,8 +6,9 @@
 // timed against 400 bare runs of the stand-in through the shell, the way the
 // inserter starts it; the difference is the inserter's own time. Bytes read
 // come from the kernel's count (/proc/self/io, which includes waited-for
-// children) and, when strace is installed, from the inserter's own read calls
-// on the ROM file.
+// children) and, when strace is installed, from the inserter's own read and
+// write calls on the ROM file; those written are set against the bytes that
+// differ between the ROM before and after the run.
 //
 //   sprites_bench [runs]       (default 5; the best of them is printed)
 // VESMARK_EXE and FAKE_TRASM_EXE name other builds of the two programs.
@@ -126,18 +127,30 @@ int run(const std::string& command) {
     return std::system(command.c_str());
 }
 
-// The inserter's own read calls on the ROM, counted by strace; nullopt when
-// strace is missing or may not trace (the ROM's opening is not in its log).
-std::optional<std::int64_t> romBytesReadByStrace(const std::string& inserter) {
+struct RomTraffic {
+    std::int64_t read = 0;
+    std::int64_t written = 0;
+    std::int64_t changed = 0; // bytes that differ between the ROM before and after
+};
+
+// The inserter's own read and write calls on the ROM, counted by strace;
+// nullopt when strace is missing or may not trace (the ROM's opening is not
+// in its log).
+std::optional<RomTraffic> romTrafficByStrace(const std::string& inserter) {
     if (run("command -v strace > /dev/null 2>&1") != 0)
         return std::nullopt;
-    writeFile("rom.smc", freshRom());
-    run("strace -qq -s 0 -e trace=openat,open,read,pread64,readv,preadv,close -o trace.txt '" +
+    const std::string before = freshRom();
+    writeFile("rom.smc", before);
+    run("strace -qq -s 0 -e trace=openat,open,read,pread64,readv,preadv,write,pwrite64,writev,"
+        "pwritev,close -o trace.txt '" +
         inserter + "' rom.smc list.txt < /dev/null > out.txt 2>&1");
+    const std::string after = readFile("rom.smc");
     std::ifstream trace("trace.txt");
     std::map<std::string, bool> isRom; // open descriptors
     bool romOpened = false;
-    std::int64_t total = 0;
+    RomTraffic traffic;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        traffic.changed += i >= after.size() || before[i] != after[i];
     std::string line;
     while (std::getline(trace, line)) {
         const auto paren = line.find('(');
@@ -156,12 +169,13 @@ std::optional<std::int64_t> romBytesReadByStrace(const std::string& inserter) {
         } else if (call == "close") {
             isRom.erase(line.substr(paren + 1, line.find(')') - paren - 1));
         } else if (isRom[firstArgument] && !result.empty() && result[0] != '-') {
-            total += std::stoll(result);
+            (call.find("write") != std::string::npos ? traffic.written : traffic.read) +=
+                std::stoll(result);
         }
     }
     if (!romOpened)
         return std::nullopt;
-    return total;
+    return traffic;
 }
 
 // The programs measured; the environment may name others, as for the tests.
@@ -215,7 +229,7 @@ int main(int argc, char** argv) {
         bareCpu.push_back(bare.cpuSeconds);
         ownBytes.push_back(static_cast<double>(whole.bytesRead - bare.bytesRead));
     }
-    const auto romBytes = romBytesReadByStrace(inserter.string());
+    const auto romBytes = romTrafficByStrace(inserter.string());
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
 
@@ -235,11 +249,17 @@ int main(int argc, char** argv) {
     std::printf("  bytes the inserter read itself:   %8.0f  (%.2f x the ROM file; includes "
                 "sources, tmpasm.bin, configuration files)\n",
                 best(ownBytes), best(ownBytes) / romSize);
-    if (romBytes)
+    if (romBytes) {
         std::printf("  ROM bytes read (strace):          %8lld  (%.2f x the ROM file)\n",
-                    static_cast<long long>(*romBytes), static_cast<double>(*romBytes) / romSize);
-    else
-        std::printf(
-            "  ROM bytes read (strace):          not measured (no strace, or it may not trace)\n");
+                    static_cast<long long>(romBytes->read),
+                    static_cast<double>(romBytes->read) / romSize);
+        std::printf("  ROM bytes written (strace):       %8lld  (the run changed %lld bytes of "
+                    "the file)\n",
+                    static_cast<long long>(romBytes->written),
+                    static_cast<long long>(romBytes->changed));
+    } else {
+        std::printf("  ROM bytes read and written (strace): not measured (no strace, or it may "
+                    "not trace)\n");
+    }
     return 0;
 }
