@@ -8,7 +8,6 @@
 
 #include "inserter_fixture.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -276,35 +275,40 @@ INSTANTIATE_TEST_SUITE_P(FailedRuns, ChangedMeanwhile,
 // The final write fails half-way (a disk that is full, here a small tmpfs
 // under a ROM whose expanded banks are holes): what was written is put back.
 TEST(FailedRuns, FailedFinalWriteIsUndone) {
+    if (inserterIsWindowsProgram())
+        GTEST_SKIP() << "Wine's server opens the files, from outside the mount namespace that "
+                        "holds the small tmpfs: the failed final write is tested natively only";
+    if (std::system("unshare -rm true > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs unshare -rm (a user and mount namespace), which this system does "
+                        "not allow: the failed final write is not tested here";
     Workdir dir;
     const Bytes rom = makeRom(17);
     prepareRun(dir, rom, "");
     // Header and game as written bytes, the expanded bank a hole; then the
     // rest of the tmpfs filled, so the first write into the hole fails.
-    const std::string script =
-        "mkdir disk && mount -t tmpfs -o size=600k tmpfs disk || exit 77\n"
-        "head -c 524800 rom.smc > disk/rom.smc && truncate -s 557568 disk/rom.smc || exit 1\n"
-        "dd if=/dev/zero of=disk/fill bs=4096 2> /dev/null\n"
-        "[ $(df -k disk | awk 'NR == 2 { print $4 }') = 0 ] || exit 1\n"
-        "" +
-        inserterCommand() +
-        " disk/rom.smc list.txt < /dev/null > out.txt 2> errors.txt\n"
-        "echo $? > status.txt\n"
-        "cp disk/rom.smc after.smc\n";
-    dir.write("disk.sh", script);
+    // Status 77: no tmpfs to be had here.
+    dir.write("disk.sh", "mkdir disk && mount -t tmpfs -o size=600k tmpfs disk || exit 77\n"
+                         "head -c 524800 rom.smc > disk/rom.smc || exit 1\n"
+                         "truncate -s 557568 disk/rom.smc || exit 1\n"
+                         "dd if=/dev/zero of=disk/fill bs=4096 2> /dev/null\n"
+                         "[ $(df -k disk | awk 'NR == 2 { print $4 }') = 0 ] || exit 1\n" +
+                             inserterCommand() +
+                             " disk/rom.smc list.txt < /dev/null > out.txt 2> errors.txt\n"
+                             "echo $? > status.txt\n"
+                             "cp disk/rom.smc after.smc\n");
     const int status = std::system(
-        ("cd '" + dir.path().string() + "' && unshare -rm sh disk.sh > /dev/null 2>&1").c_str());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 77 || !dir.exists("status.txt"))
-        GTEST_SKIP() << "needs unshare -rm and a tmpfs mount in a new mount namespace, which "
-                        "this system does not allow: the failed final write is not tested here";
+        ("cd '" + dir.path().string() + "' && unshare -rm sh disk.sh > setup.txt 2>&1").c_str());
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "needs a tmpfs mount in a new mount namespace, which this system does "
+                        "not allow: the failed final write is not tested here ("
+                     << dir.readText("setup.txt") << ")";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << dir.readText("setup.txt");
     EXPECT_EQ(dir.readText("status.txt"), "1\n");
     EXPECT_EQ(dir.readText("errors.txt"), "");
-    std::string output = dir.readText("out.txt");
-    if (inserterIsWindowsProgram())
-        output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
-    EXPECT_EQ(output, standardHead() +
-                          errorTail("couldn't write to ROM disk/rom.smc; it was left as it was "
-                                    "before the run"));
+    EXPECT_EQ(dir.readText("out.txt"),
+              standardHead() +
+                  errorTail("couldn't write to ROM disk/rom.smc; it was left as it was "
+                            "before the run"));
     EXPECT_TRUE(sameBytes(rom, dir.read("after.smc")));
 }
 
