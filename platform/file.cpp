@@ -87,12 +87,13 @@ std::optional<FileState> stateOf(const std::filesystem::path& path) {
 }
 
 std::optional<File> File::openExisting(const std::filesystem::path& path) {
-    // Sharing delete too, so that a program that saves by replacing the file
-    // is not refused while the run waits; the run notices it before it writes.
-    // Not inheritable: the programs the run starts do not get the file.
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for reading and writing but not for deletion, as the C library
+    // opens files: while the run holds the file no other program can delete,
+    // rename or replace it; one that writes into it is noticed before the
+    // run writes. Not inheritable: the programs the run starts do not get it.
+    const HANDLE handle =
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     return File(reinterpret_cast<std::intptr_t>(handle));

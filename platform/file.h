@@ -28,7 +28,8 @@ std::optional<FileState> stateOf(const std::filesystem::path& path);
 
 // An existing file opened for reading and writing at absolute offsets. It is
 // neither created nor truncated, and programs the run starts do not inherit
-// it. Other programs may still read, write, rename or delete it meanwhile.
+// it. Other programs may still read and write it meanwhile; on POSIX systems
+// they may also rename or delete it, on Windows they may not.
 class File {
   public:
     // nullopt when the file cannot be opened for both (missing, read-only, a folder).

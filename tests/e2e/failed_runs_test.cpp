@@ -214,6 +214,8 @@ TEST(FailedRuns, KilledRunLeavesTheRomAsItWas) {
 struct OtherProgram {
     const char* name;
     const char* how; // what the stand-in assembler does to rom.smc
+    // Windows refuses it while the run holds the file open.
+    bool refusedOnWindows;
     // What rom.smc and rom.smc.moved hold afterwards (nullopt: no such file).
     std::function<std::optional<Bytes>(Bytes)> rom;
     std::function<std::optional<Bytes>(Bytes)> moved;
@@ -231,17 +233,28 @@ class ChangedMeanwhile : public ::testing::TestWithParam<OtherProgram> {};
 
 // Another program changes the ROM while the run waits for the assembler: the
 // run goes through its list, then writes nothing and says why; the file is
-// what the other program made of it.
+// what the other program made of it. Windows does not let the other program
+// delete, replace or rename a file the run holds open.
 TEST_P(ChangedMeanwhile, NothingIsWritten) {
     const OtherProgram& c = GetParam();
     const Prepared prepared;
     prepared.addThird(kAssembled, "rom rom.smc " + std::string(c.how) + "\n" + kMarkers);
 
     const auto result = runOn(prepared.dir);
+    const std::string lines = kThroughNextEntries + kThird + kPlacedThird +
+                              "init offset: 4\nmain offset: 8\nwrote 13 bytes\n";
+    if (c.refusedOnWindows && inserterIsWindowsProgram()) {
+        // Nothing changed the file, so the run writes its changes.
+        EXPECT_TRUE(prepared.dir.exists("rom.smc.refused"));
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.output, lines + successTail());
+        EXPECT_FALSE(sameBytes(prepared.rom, prepared.dir.read("rom.smc")));
+        return;
+    }
+    EXPECT_FALSE(prepared.dir.exists("rom.smc.refused"));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output,
-              kThroughNextEntries + kThird + kPlacedThird +
-                  "init offset: 4\nmain offset: 8\nwrote 13 bytes\n" +
+              lines +
                   errorTail("ROM rom.smc was changed by another program during the run; nothing "
                             "was written to it.\nRun again once no other program changes it."));
     for (const auto& [name, expected] : {std::pair{"rom.smc", c.rom(prepared.rom)},
@@ -254,22 +267,22 @@ TEST_P(ChangedMeanwhile, NothingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FailedRuns, ChangedMeanwhile,
-                         ::testing::Values(OtherProgram{"WrittenInPlace", "poke",
+                         ::testing::Values(OtherProgram{"WrittenInPlace", "poke", false,
                                                         [](Bytes rom) -> std::optional<Bytes> {
                                                             rom[0] ^= 0xFF;
                                                             return rom;
                                                         },
                                                         none},
-                                           OtherProgram{"Shortened", "cut",
+                                           OtherProgram{"Shortened", "cut", false,
                                                         [](Bytes rom) -> std::optional<Bytes> {
                                                             rom.pop_back();
                                                             return rom;
                                                         },
                                                         none},
-                                           OtherProgram{"Deleted", "delete", none, none},
+                                           OtherProgram{"Deleted", "delete", true, none, none},
                                            // The same bytes in another file under the same name.
-                                           OtherProgram{"Replaced", "replace", same, none},
-                                           OtherProgram{"Renamed", "rename", none, same}),
+                                           OtherProgram{"Replaced", "replace", true, same, none},
+                                           OtherProgram{"Renamed", "rename", true, none, same}),
                          ByName());
 
 // The final write fails half-way (a disk that is full, here a small tmpfs

@@ -18,7 +18,8 @@
 //   rom NAME HOW      on the $008000 pass, change the file NAME as another
 //                     program would: poke (its first byte, in place), cut
 //                     (its last byte off), delete, replace (by a copy, renamed
-//                     over it) or rename (to NAME.moved)
+//                     over it) or rename (to NAME.moved); when the system
+//                     refuses, write NAME.refused instead
 // Every run appends its org line to fake_trasm.log.
 #include <chrono>
 #include <cstdint>
@@ -45,22 +46,24 @@ bool hold() {
     return true;
 }
 
-void change(const std::string& name, const std::string& how) {
+bool change(const std::string& name, const std::string& how) {
+    std::error_code error;
     if (how == "poke") {
         std::fstream file(name, std::ios::in | std::ios::out | std::ios::binary);
         const int first = file.get();
         file.seekp(0);
         file.put(static_cast<char>(first ^ 0xFF));
-    } else if (how == "cut") {
-        fs::resize_file(name, fs::file_size(name) - 1);
-    } else if (how == "delete") {
-        fs::remove(name);
-    } else if (how == "replace") {
-        fs::copy_file(name, name + ".new");
-        fs::rename(name + ".new", name);
-    } else if (how == "rename") {
-        fs::rename(name, name + ".moved");
+        return file.good();
     }
+    if (how == "cut")
+        fs::resize_file(name, fs::file_size(name) - 1, error);
+    else if (how == "delete")
+        fs::remove(name, error);
+    else if (how == "replace" && fs::copy_file(name, name + ".new", error))
+        fs::rename(name + ".new", name, error);
+    else if (how == "rename")
+        fs::rename(name, name + ".moved", error);
+    return !error;
 }
 
 } // namespace
@@ -122,7 +125,8 @@ int main() {
         } else if (op == "rom" && origin == 0x008000) {
             std::string name, how;
             words >> name >> how;
-            change(name, how);
+            if (!change(name, how))
+                std::ofstream(name + ".refused").close();
         }
     }
     if (writeBin)
