@@ -149,7 +149,8 @@ TEST_P(ReportedOnTheConsole, OnceWithTheSpritesPathAndLineThenTheQuestion) {
                                  kRunning + "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning +
                                  c.console + kQuestion +
                                  errorTail(".\\sprites\\bad.asm didn't assemble correctly."));
-    EXPECT_TRUE(sameBytes(withStandardMain(makeRom(17)), dir.read("rom.smc")));
+    // A failed run writes nothing.
+    EXPECT_TRUE(sameBytes(makeRom(17), dir.read("rom.smc")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
