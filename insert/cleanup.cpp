@@ -13,11 +13,10 @@ void Inserter::cleanPreviousRuns() {
         writeAt(fileOffsetOf(hook.at), hook.original);
 
     const std::vector<std::uint8_t> zeros(kBankSize, 0);
-    for (std::int32_t bank = kFirstExpandedBank; bank < rom.bankCount(); ++bank) {
-        for (const FoundBlock& block : findOurBlocks(rom.bank(bank))) {
-            const std::int32_t fileOffset = rom.layout().bankStart(bank) + block.offset;
-            writeAt(fileOffset, std::span(zeros).first(static_cast<std::size_t>(block.length)));
-            console.line(text(Text::Deleted, {hex(block.length), hex(fileOffset)}));
-        }
+    const std::int32_t areaStart = rom.layout().bankStart(kFirstExpandedBank);
+    for (const FoundBlock& block : findOurBlocks(rom.areaWithLeadIn(), rom.leadInLength())) {
+        const std::int32_t fileOffset = areaStart + block.offset;
+        writeAt(fileOffset, std::span(zeros).first(static_cast<std::size_t>(block.length)));
+        console.line(text(Text::Deleted, {hex(block.length), hex(fileOffset)}));
     }
 }

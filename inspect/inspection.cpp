@@ -94,7 +94,9 @@ class Reader {
     void readFreeSpace() {
         free_.resize(area_.size());
         for (std::int32_t i = 0; std::int64_t{i} * rules::kBankSize < std::ssize(area_); ++i) {
-            const std::vector<bool> flags = rules::freeBytes(area_, i);
+            const std::vector<bool> flags =
+                rules::freeBytes(file_.first(static_cast<std::size_t>(areaStart_) + area_.size()),
+                                 out_.image.headerSize, i);
             const auto bankFree = free_.begin() + std::ptrdiff_t{i} * rules::kBankSize;
             std::copy(flags.begin(), flags.end(), bankFree);
             BankFree bank{rules::kFirstExpandedBank + i, 0, 0};

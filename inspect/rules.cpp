@@ -43,8 +43,14 @@ std::vector<Claim> claimsIn(std::span<const std::uint8_t> area) {
     return claims;
 }
 
-std::vector<bool> freeBytes(std::span<const std::uint8_t> area, std::int32_t index) {
-    return ::freeBytes(area, index);
+std::vector<bool> freeBytes(std::span<const std::uint8_t> file, std::int32_t headerSize,
+                            std::int32_t index) {
+    // The inserter sees the game's bytes from where a tag could still reach
+    // the area, never the copier header.
+    const std::int64_t areaStart = RomLayout{headerSize}.bankStart(kFirstExpandedBank);
+    const std::int64_t from = std::max<std::int64_t>(headerSize, areaStart - (kLongestClaim - 1));
+    return ::freeBytes(file.subspan(static_cast<std::size_t>(from)),
+                       static_cast<std::size_t>(areaStart - from), index);
 }
 
 std::vector<HookSite> mainCodeHookSites(std::int32_t headerSize) {

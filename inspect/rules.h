@@ -51,8 +51,10 @@ struct Claim {
 };
 std::vector<Claim> claimsIn(std::span<const std::uint8_t> area);
 // Free bytes of the area's bank `index` (0 is bank 16): zero bytes that no
-// tag claims.
-std::vector<bool> freeBytes(std::span<const std::uint8_t> area, std::int32_t index);
+// tag claims, tags in the game's last bank included. `file` is the image
+// with this header, up to the area's end.
+std::vector<bool> freeBytes(std::span<const std::uint8_t> file, std::int32_t headerSize,
+                            std::int32_t index);
 
 // The game: the eleven sites that jump into the main code, in the order
 // main.off gives their targets, and the two sites a replaced game sprite

@@ -1,28 +1,36 @@
 #include "rom/block_scan.h"
 
+#include "rom/rom_location.h"
 #include "rom/tagged_block.h"
 
+#include <algorithm>
 #include <string_view>
 
-std::vector<FoundBlock> findOurBlocks(std::span<const std::uint8_t> bank) {
-    const std::string_view text(reinterpret_cast<const char*>(bank.data()), bank.size());
-    const std::string_view marker(reinterpret_cast<const char*>(kBlockMarker.data()),
-                                  kBlockMarker.size());
+std::vector<FoundBlock> findOurBlocks(std::span<const std::uint8_t> bytes, std::size_t areaStart) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string_view tag(reinterpret_cast<const char*>(kBlockTag.data()), kBlockTag.size());
     std::vector<FoundBlock> blocks;
-    std::size_t from = 0;
-    std::size_t lastEnd = 0; // a tag inside a block found earlier is no tag
-    for (;;) {
-        const std::size_t i = text.find(marker, from);
-        if (i == std::string_view::npos)
-            return blocks;
-        from = i + 1;
-        if (i < kMarkerOffset + lastEnd)
+    std::size_t guardedEnd = 0; // how far other tools' tags seen so far guard
+    std::size_t ourEnd = 0;     // the end of the last block of ours found
+    for (std::size_t pos = text.find(tag); pos != std::string_view::npos;
+         pos = text.find(tag, pos + 1)) {
+        if (pos < ourEnd)
             continue;
-        const std::size_t tag = i - kMarkerOffset;
-        const auto claim = claimAt(bank, tag);
-        if (!claim || !claim->ours || tag + claim->length > bank.size())
+        const auto claim = claimAt(bytes, pos);
+        if (!claim)
             continue;
-        blocks.push_back({static_cast<std::int32_t>(tag), claim->length});
-        lastEnd = from = tag + static_cast<std::size_t>(claim->length);
+        const std::size_t end = pos + static_cast<std::size_t>(claim->length);
+        if (!claim->ours) {
+            guardedEnd = std::max(guardedEnd, end);
+            continue;
+        }
+        if (pos < areaStart || pos < guardedEnd)
+            continue;
+        const std::size_t bankEnd = pos + kBankSize - (pos - areaStart) % kBankSize;
+        if (end > bankEnd)
+            continue;
+        blocks.push_back({static_cast<std::int32_t>(pos - areaStart), claim->length});
+        ourEnd = end;
     }
+    return blocks;
 }

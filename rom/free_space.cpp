@@ -8,31 +8,27 @@
 #include <algorithm>
 #include <string_view>
 
-namespace {
-
-// The longest claim a tag can make: 8 tag bytes and 0xFFFF + 1 guarded bytes.
-constexpr std::int64_t kLongestClaim = 8 + 0xFFFF + 1;
-
-} // namespace
-
-std::vector<bool> freeBytes(std::span<const std::uint8_t> area, std::int32_t index) {
-    const std::int64_t begin = std::int64_t{index} * kBankSize;
+std::vector<bool> freeBytes(std::span<const std::uint8_t> bytes, std::size_t areaStart,
+                            std::int32_t index) {
+    const std::int64_t begin =
+        static_cast<std::int64_t>(areaStart) + std::int64_t{index} * kBankSize;
     const std::int64_t end = begin + kBankSize;
-    const auto bytes = area.subspan(static_cast<std::size_t>(begin), kBankSize);
-    std::vector<bool> free(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        free[i] = bytes[i] == 0;
+    const auto bank = bytes.subspan(static_cast<std::size_t>(begin), kBankSize);
+    std::vector<bool> free(bank.size());
+    for (std::size_t i = 0; i < bank.size(); ++i)
+        free[i] = bank[i] == 0;
 
     // Only tags that begin before the bank's end matter; letting the search
     // run on to the end of the area would make a scan of all banks quadratic.
     const auto windowEnd =
-        std::min(area.size(), static_cast<std::size_t>(end) + kBlockTag.size() - 1);
-    const std::string_view text(reinterpret_cast<const char*>(area.data()), windowEnd);
+        std::min(bytes.size(), static_cast<std::size_t>(end) + kBlockTag.size() - 1);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), windowEnd);
     const std::string_view tag(reinterpret_cast<const char*>(kBlockTag.data()), kBlockTag.size());
-    auto pos = static_cast<std::size_t>(std::max<std::int64_t>(0, begin - kLongestClaim + 1));
+    auto pos = static_cast<std::size_t>(
+        std::max<std::int64_t>(0, begin - std::int64_t{kLongestClaim} + 1));
     while ((pos = text.find(tag, pos)) != std::string_view::npos &&
            static_cast<std::int64_t>(pos) < end) {
-        if (const auto claim = claimAt(area, pos)) {
+        if (const auto claim = claimAt(bytes, pos)) {
             const std::int64_t from = std::max<std::int64_t>(static_cast<std::int64_t>(pos), begin);
             const std::int64_t to =
                 std::min<std::int64_t>(static_cast<std::int64_t>(pos) + claim->length, end);
@@ -75,7 +71,8 @@ FreeSpaceIndex::Fit FreeSpaceIndex::firstFit(RomImage& rom, std::int32_t need) {
         Entry& entry = banks_[static_cast<std::size_t>(bank - kFirstExpandedBank)];
         if (entry.stamp == stamp && entry.largestRun < need)
             continue;
-        const auto free = freeBytes(rom.expandedArea(), bank - kFirstExpandedBank);
+        const auto free =
+            freeBytes(rom.areaWithLeadIn(), rom.leadInLength(), bank - kFirstExpandedBank);
         std::int32_t largest = 0;
         std::int32_t fit = -1;
         forEachRun(free, [&](std::int32_t start, std::int32_t length) {

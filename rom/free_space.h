@@ -2,6 +2,7 @@
 
 #include "rom/rom_location.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -9,14 +10,17 @@
 class RomImage;
 
 // One flag per byte of bank `index` of the expanded area (0 is bank 16):
-// true where a block may go.
-std::vector<bool> freeBytes(std::span<const std::uint8_t> area, std::int32_t index);
+// true where a block may go. `bytes` holds the area from `areaStart` on,
+// behind the bytes before it: a tag there (in the game's last bank) may guard
+// bytes of the area too, and counts.
+std::vector<bool> freeBytes(std::span<const std::uint8_t> bytes, std::size_t areaStart,
+                            std::int32_t index);
 
 // Free space is zero bytes that no tag claims: a block of ours counts over
 // its whole length (zero bytes at its end too), and the protection tags of
 // other ROM tools over the bytes they guard. Claims can reach into a bank
 // from up to three banks before it (a tag in a bank's last bytes guarding
-// 0x10000 bytes).
+// 0x10000 bytes), into the first expanded banks also from the game's banks.
 //
 // The index remembers each bank's largest free run until a write touches the
 // bank or one of the three before it, so repeated searches skip full banks

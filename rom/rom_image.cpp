@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "platform/path.h"
 #include "rom/rom_location.h"
+#include "rom/tagged_block.h"
 
 #include <algorithm>
 #include <array>
@@ -104,12 +105,31 @@ std::span<const std::uint8_t> RomImage::expandedArea() {
         static_cast<std::size_t>(banks) * kBankSize);
 }
 
+std::size_t RomImage::leadInLength() {
+    // The game's last bytes from which a tag could still guard the area's
+    // first byte; never the copier header.
+    const std::int32_t areaStart = layout_.bankStart(kFirstExpandedBank);
+    if (expandedArea().empty())
+        return 0;
+    return static_cast<std::size_t>(areaStart -
+                                    std::max(layout_.headerSize, areaStart - (kLongestClaim - 1)));
+}
+
+std::span<const std::uint8_t> RomImage::areaWithLeadIn() {
+    const auto area = expandedArea();
+    const std::size_t leadIn = leadInLength();
+    const auto areaStart = static_cast<std::size_t>(layout_.bankStart(kFirstExpandedBank));
+    return std::span<const std::uint8_t>(image()).subspan(areaStart - leadIn, leadIn + area.size());
+}
+
 std::span<const std::uint8_t> RomImage::bank(std::int32_t b) {
     return expandedArea().subspan(static_cast<std::size_t>(b - kFirstExpandedBank) * kBankSize,
                                   kBankSize);
 }
 
 std::uint64_t RomImage::bankVersion(std::int32_t b) const {
+    if (b < kFirstExpandedBank)
+        return leadInVersion_;
     const auto index = static_cast<std::size_t>(b - kFirstExpandedBank);
     return index < versions_.size() ? versions_[index] : 0;
 }
@@ -136,8 +156,10 @@ void RomImage::writeAt(std::int32_t fileOffset, std::span<const std::uint8_t> by
     }
     std::copy(bytes.begin(), bytes.end(), image().begin() + fileOffset);
 
-    const std::int64_t from =
-        std::max<std::int64_t>(fileOffset, layout_.bankStart(kFirstExpandedBank));
+    const std::int64_t areaStart = layout_.bankStart(kFirstExpandedBank);
+    if (fileOffset < areaStart && end > areaStart - (kLongestClaim - 1))
+        ++leadInVersion_;
+    const std::int64_t from = std::max<std::int64_t>(fileOffset, areaStart);
     const std::int64_t to = std::min<std::int64_t>(
         end, layout_.headerSize + std::int64_t{std::max(bankCount(), 0)} * kBankSize);
     const auto bankOf = [&](std::int64_t offset) {

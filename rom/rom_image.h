@@ -28,6 +28,8 @@ class RomImage {
 
     // Where the banks lie in the file: behind a copier header or not.
     const RomLayout& layout() const { return layout_; }
+    // The file's size in bytes, as measured when it was opened.
+    std::int64_t size() const { return size_; }
     // Whole 32 KiB banks after the header; a trailing partial bank does not count.
     std::int32_t bankCount() const;
     // Throws unless the image has at least 17 banks.
@@ -40,8 +42,12 @@ class RomImage {
     std::span<const std::uint8_t> bank(std::int32_t b);
     // The expanded area from bank 16 on.
     std::span<const std::uint8_t> expandedArea();
-    // Bumped whenever a write touches bank b: lets searches keep what they
-    // learnt about unchanged banks.
+    // The same behind a lead-in: the last bytes of the game's banks from which
+    // another tool's protection tag could guard bytes of the expanded area.
+    std::span<const std::uint8_t> areaWithLeadIn();
+    std::size_t leadInLength();
+    // Bumped whenever a write touches bank b (for b below 16: the lead-in):
+    // lets searches keep what they learnt about unchanged banks.
     std::uint64_t bankVersion(std::int32_t b) const;
 
     // Changes bytes at an absolute file offset, in the image only.
@@ -89,6 +95,7 @@ class RomImage {
     // Per chunk of the file: its bytes as read, once the run has written to it.
     std::vector<std::unique_ptr<Chunk>> saved_;
     std::vector<std::uint64_t> versions_;
+    std::uint64_t leadInVersion_ = 0;
     std::uint64_t bytesRead_ = 0;
     std::uint64_t bytesWritten_ = 0;
 };

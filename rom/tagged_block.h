@@ -47,6 +47,9 @@ struct ClaimedRange {
     bool ours = false; // written by this program, with its marker
 };
 
+// The longest claim a tag can make: 8 tag bytes and 0xFFFF + 1 guarded bytes.
+inline constexpr std::int32_t kLongestClaim = 8 + 0xFFFF + 1;
+
 // Recognises a tag at bytes[pos]: one of ours (tag, size S >= 3, complement
 // 0x10000 - S, marker), or the protection tag other ROM tools write
 // ("STAR", s, ~s), which guards the s + 1 bytes behind its 8 bytes.
