@@ -4,14 +4,16 @@
 #include "core/error.h"
 #include "core/messages.h"
 #include "core/version.h"
+#include "insert/assembler_run.h"
 #include "insert/inserter.h"
+#include "platform/input_file.h"
 #include "platform/path.h"
 #include "platform/pause.h"
 
 #include <exception>
-#include <fstream>
 #include <istream>
 #include <optional>
+#include <sstream>
 
 std::string readFileName(std::string_view prompt, const Console& console) {
     console.write(prompt);
@@ -52,21 +54,32 @@ class NameSource {
     Text prompt_;
 };
 
+// The run deletes and rewrites the assembler's scratch files: a ROM or a
+// sprite list that is one of them would be lost, so it is refused at once.
+void refuseScratchFile(const std::string& name, std::string_view what) {
+    if (const auto scratch = scratchFileSameAs(name))
+        throw Error{text(Text::ScratchInput, {what, name, *scratch})};
+}
+
 RomImage openRom(NameSource names, const Console& console) {
     for (;;) {
         const std::string name = names.next(console);
-        if (auto rom = RomImage::open(name))
+        if (auto rom = RomImage::open(name)) {
+            refuseScratchFile(name, "the ROM");
             return std::move(*rom);
+        }
         console.line(text(Text::RomOpenFailed, {name}));
     }
 }
 
-std::ifstream openSpriteList(NameSource names, const Console& console) {
+// The list is read whole at once; it is no larger than the ROM.
+std::istringstream openSpriteList(NameSource names, std::int64_t limit, const Console& console) {
     for (;;) {
         const std::string name = names.next(console);
-        std::ifstream list(platform::nativePath(name));
-        if (list.is_open())
-            return list;
+        if (auto list = platform::readInputFile(name, limit, true)) {
+            refuseScratchFile(name, "the sprite list");
+            return std::istringstream(std::move(*list));
+        }
         console.line(text(Text::ListOpenFailed, {name}));
     }
 }
@@ -111,12 +124,13 @@ int runInserter(std::span<const std::string_view> arguments, const Console& cons
     int status = 0;
     try {
         std::optional<RomImage> rom;
-        std::optional<std::ifstream> list;
+        std::optional<std::istringstream> list;
         try {
             rom = openRom({named ? std::optional(arguments[0]) : std::nullopt, Text::RomPrompt},
                           console);
             list = openSpriteList(
-                {named ? std::optional(arguments[1]) : std::nullopt, Text::ListPrompt}, console);
+                {named ? std::optional(arguments[1]) : std::nullopt, Text::ListPrompt}, rom->size(),
+                console);
             Inserter inserter(*rom, *list, console);
             inserter.cleanPreviousRuns();
             inserter.installMainCode();

@@ -26,6 +26,10 @@ constexpr Entry kTexts[] = {
     {Text::ErrorBottom, "*****************************"},
     {Text::Success, "Sprites inserted successfully"},
     {Text::Unexpected, "unexpected failure: {}"},
+    {Text::InputTooLarge,
+     "{} is larger than the whole ROM (0x{} bytes): no input of a run is that large"},
+    {Text::ScratchInput, "{} {} is the same file as {}, which the run deletes and writes for "
+                         "every assembled sprite; give it another name and run again"},
     // POSIX shells have no "pause"; this one waits for Enter.
     {Text::PausePrompt, "Press Enter to continue . . . "},
     {Text::Usage, "usage: vesmark ROM LIST     insert the custom sprites that LIST names into ROM\n"
@@ -79,6 +83,9 @@ constexpr Entry kTexts[] = {
     {Text::MainOffRelocationOutside,
      ".\\main.off: relocation offset 0x{} does not name a whole 16-bit word inside "
      ".\\main.bin, which holds 0x{} bytes"},
+    {Text::MainOffTextAmongNumbers,
+     ".\\main.off: \"{}\" is no hexadecimal 32-bit number, but further numbers follow it "
+     "(the first: {}); remove it or put it behind the last number"},
 
     {Text::ListInvalid, "sprite list contains invalid data"},
     {Text::NumberTooLarge,
@@ -100,6 +107,12 @@ constexpr Entry kTexts[] = {
                      "and that it can run on your system."},
     {Text::BinSecond, "couldn't open .\\tmpasm.bin on second pass"},
     {Text::SizeChanged, "second pass yielded a different file size.  wtf, mate??"},
+    {Text::StaleNotRemoved, "couldn't remove {} before running TRASM.EXE; an old file there "
+                            "could pass for the new output.  Remove it and run again"},
+    {Text::AssemblerInterrupted, "interrupted: TRASM.EXE was stopped by signal 0x{}"},
+    {Text::AssemblerFailed,
+     "TRASM.EXE failed (exit status 0x{}) but reported no error in .\\TMPASM.ERR, so its "
+     "output .\\tmpasm.bin cannot be trusted (a full disk, or the assembler crashed)"},
     {Text::AsmErrorTop, "\n*****************************"},
     {Text::AsmErrorIn, "Error detected in assembling {}"},
     {Text::AsmErrorAdvice, "It is recommended that you abort Vesmark at this time.\n"
@@ -109,11 +122,14 @@ constexpr Entry kTexts[] = {
     {Text::DidNotAssemble, "{} didn't assemble correctly."},
     {Text::RoutineOffset, "{} offset: {}"},
     {Text::MarkerMissing, "dcb \"{}\" not found in {}"},
+    {Text::MarkerAtEnd, "dcb \"{}\" ends the code of {}: no routine follows it"},
 
     {Text::Poison, "poison mushroom to replace sprite {}"},
     {Text::OpenFailed, "couldn't open {}"},
     {Text::GameSpriteOutOfRange,
      "{}: game sprite number 0x{} is out of range (the game has sprites 0 to c8)"},
+    {Text::GameSpriteConflict, "{}: game sprite 0x{} cannot be replaced: its value in the {} "
+                               "at ${} would undo the main code's {} there"},
     {Text::OutsideReplacement, "{}: {} 0x{} lies outside {}, which holds 0x{} bytes"},
 };
 

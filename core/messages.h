@@ -22,6 +22,8 @@ enum class Text : std::uint8_t {
     ErrorBottom,
     Success,
     Unexpected,
+    InputTooLarge,
+    ScratchInput,
     PausePrompt,
     Usage,
     Version,
@@ -50,6 +52,7 @@ enum class Text : std::uint8_t {
     MainOffTooShort,
     MainOffHookOutside,
     MainOffRelocationOutside,
+    MainOffTextAmongNumbers,
     // sprite list and configuration files
     ListInvalid,
     NumberTooLarge,
@@ -66,16 +69,21 @@ enum class Text : std::uint8_t {
     BinFirst,
     BinSecond,
     SizeChanged,
+    StaleNotRemoved,
+    AssemblerInterrupted,
+    AssemblerFailed,
     AsmErrorTop,
     AsmErrorIn,
     AsmErrorAdvice,
     DidNotAssemble,
     RoutineOffset,
     MarkerMissing,
+    MarkerAtEnd,
     // replaced game sprites
     Poison,
     OpenFailed,
     GameSpriteOutOfRange,
+    GameSpriteConflict,
     OutsideReplacement,
 };
 

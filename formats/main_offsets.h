@@ -13,5 +13,6 @@ struct MainOffsets {
 };
 
 // Reads the file whole and checks every offset against main code of mainSize
-// bytes, so that a bad file fails before anything is written.
+// bytes, so that a bad file fails before anything is written. Text behind the
+// last number is ignored; text with numbers behind it is refused.
 MainOffsets readMainOffsets(std::istream& in, std::size_t hookCount, std::int32_t mainSize);

@@ -7,12 +7,14 @@
 #include <istream>
 
 std::optional<std::int32_t> readSpriteNumber(std::istream& list) {
+    // The list ends where only white space is left; anything else must be a
+    // number, at the very end of the file too ("+", "0x", a number too large).
+    list >> std::ws;
+    if (list.eof())
+        return std::nullopt;
     const auto number = readHexNumber(list);
-    if (!number) {
-        if (list.eof())
-            return std::nullopt;
+    if (!number)
         throw Error{text(Text::ListInvalid)};
-    }
     if (*number >= kFirstUndefinedSprite)
         throw Error{text(Text::NumberTooLarge)};
     // A negative number would index before the table.

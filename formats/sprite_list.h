@@ -12,8 +12,8 @@
 // keep the sprite table's defaults.
 inline constexpr std::int32_t kFirstUndefinedSprite = 0xE0;
 
-// The next entry's number; nullopt at the end of the list. Throws for a
-// token that is no number and for numbers outside 00-DF.
+// The next entry's number; nullopt when only white space is left. Throws for
+// a token that is no number and for numbers outside 00-DF.
 std::optional<std::int32_t> readSpriteNumber(std::istream& list);
 // The configuration file name that follows a number.
 std::string readConfigName(std::istream& list);

@@ -8,19 +8,30 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace {
 
 constexpr std::array<std::uint8_t, 4> kInitMarker = {'I', 'N', 'I', 'T'};
 constexpr std::array<std::uint8_t, 4> kMainMarker = {'M', 'A', 'I', 'N'};
 
-// Offset of the routine behind the first occurrence of a marker, or -1.
+// Offset of the routine behind the first occurrence of a marker.
 std::int32_t routineOffset(std::span<const std::uint8_t> code,
-                           const std::array<std::uint8_t, 4>& marker) {
+                           const std::array<std::uint8_t, 4>& marker, std::string_view name,
+                           const std::string& sourcePath) {
     const auto found = std::search(code.begin(), code.end(), marker.begin(), marker.end());
     if (found == code.end())
-        return -1;
+        throw Error{text(Text::MarkerMissing, {name, sourcePath})};
     return static_cast<std::int32_t>(found - code.begin()) + 4;
+}
+
+// A marker with nothing behind it would point its routine past the block,
+// into whatever the next block holds.
+void requireRoutineBehind(std::span<const std::uint8_t> code, std::int32_t offset,
+                          std::string_view name, const std::string& sourcePath) {
+    if (offset >= std::ssize(code))
+        throw Error{text(Text::MarkerAtEnd, {name, sourcePath})};
 }
 
 // Points a routine pointer of the entry at code offset `offset` of the block
@@ -42,20 +53,19 @@ void insertAssembledSprite(Inserter& inserter, SpriteEntry& sprite) {
     sprite.entry[kExtraBytes + 1] = sprite.config.nextByte();
     const std::string sourcePath = sprite.folder + sprite.config.nextWord();
 
-    const auto source = readSpriteSource(sourcePath);
-    const std::int32_t size = assembleFirstPass(inserter.console, source, sourcePath);
+    const auto source = readSpriteSource(sourcePath, inserter.inputLimit());
+    const std::int32_t size =
+        assembleFirstPass(inserter.console, source, sourcePath, inserter.inputLimit());
     const RomLocation location = inserter.findFreeSpace(size);
     inserter.console.line(locationText(location));
     const auto code = assembleSecondPass(inserter.console, source, sourcePath, location.bank,
-                                         payloadAddress(location, 0), size);
+                                         payloadAddress(location, 0), size, inserter.inputLimit());
     checkAssemblerErrors(inserter.console, sourcePath);
 
-    const std::int32_t init = routineOffset(code, kInitMarker);
-    if (init < 0)
-        throw Error{text(Text::MarkerMissing, {"INIT", sourcePath})};
-    const std::int32_t main = routineOffset(code, kMainMarker);
-    if (main < 0)
-        throw Error{text(Text::MarkerMissing, {"MAIN", sourcePath})};
+    const std::int32_t init = routineOffset(code, kInitMarker, "INIT", sourcePath);
+    const std::int32_t main = routineOffset(code, kMainMarker, "MAIN", sourcePath);
+    requireRoutineBehind(code, init, "INIT", sourcePath);
+    requireRoutineBehind(code, main, "MAIN", sourcePath);
     inserter.console.line(text(Text::RoutineOffset, {"init", hex(init)}));
     inserter.console.line(text(Text::RoutineOffset, {"main", hex(main)}));
 

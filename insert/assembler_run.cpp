@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "platform/command.h"
+#include "platform/input_file.h"
 #include "platform/path.h"
 
 #include <filesystem>
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* kSourceFile = ".\\tmpasm.asm";
 constexpr const char* kOutputFile = ".\\tmpasm.bin";
 constexpr const char* kErrorFile = ".\\TMPASM.ERR";
+constexpr const char* kLogFile = ".\\temp.log";
 constexpr const char* kCommand = "trasm.exe tmpasm.asm -f > temp.log";
 
 struct Pass {
@@ -26,16 +28,35 @@ struct Pass {
 constexpr Pass kFirstPass{Text::CreateFirst, Text::BinFirst, "stdout"};
 constexpr Pass kSecondPass{Text::CreateSecond, Text::BinSecond, "stderr"};
 
+// Output of an earlier sprite must never stand in for this one's, so a file
+// that cannot be removed stops the run.
+void removeStale(const char* name) {
+    std::error_code failed;
+    std::filesystem::remove(platform::nativePath(name), failed);
+    if (failed)
+        throw Error{text(Text::StaleNotRemoved, {name})};
+}
+
+// Reads on to the next word with which the assembler reports a problem;
+// false at the end of the file.
+bool reportsProblem(std::istream& errors) {
+    std::string word;
+    while (errors >> word) {
+        if (word == "Although")
+            return true;
+    }
+    return false;
+}
+
 // Runs one assembler pass and returns what it wrote to tmpasm.bin.
 std::vector<std::uint8_t> runPass(const Console& console, std::span<const std::uint8_t> source,
                                   const std::string& sourcePath, std::int32_t bank,
-                                  std::int32_t address, const Pass& pass) {
-    // Output of an earlier sprite must never stand in for this one's.
-    std::error_code ignored;
-    std::filesystem::remove(platform::nativePath(kOutputFile), ignored);
-    std::filesystem::remove(platform::nativePath(kErrorFile), ignored);
+                                  std::int32_t address, std::int64_t inputLimit, const Pass& pass) {
+    removeStale(kOutputFile);
+    removeStale(kErrorFile);
     // A new file rather than a truncated one: ext4 writes a truncated file
     // through to the disk when it is closed, one disk write per pass.
+    std::error_code ignored;
     if (std::filesystem::is_regular_file(platform::nativePath(kSourceFile), ignored))
         std::filesystem::remove(platform::nativePath(kSourceFile), ignored);
 
@@ -57,12 +78,23 @@ std::vector<std::uint8_t> runPass(const Console& console, std::span<const std::u
     const platform::EnvironmentSetting environment[] = {{"TRASM_SOURCE", sourcePath},
                                                         {"TRASM_SOURCE_LINE", "2"},
                                                         {"TRASM_DIAGNOSTICS", pass.diagnostics}};
-    platform::runCommand(kCommand, environment);
+    const platform::CommandResult fate = platform::runCommand(kCommand, environment);
+    // Ctrl-C reaches the assembler, not us: its end is the user's order to stop.
+    if (fate.signal)
+        throw Error{text(Text::AssemblerInterrupted, {hex(*fate.signal)})};
 
-    std::ifstream output(platform::nativePath(kOutputFile), std::ios::binary);
-    if (!output.is_open())
+    const auto output = platform::readInputFile(kOutputFile, inputLimit, false);
+    if (!output)
         throw Error{text(pass.cannotOpenOutput)};
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(output), {});
+    // A failed assembler that reported no problem may have left its output
+    // cut short (a full disk, a crash); one that reported a problem leads to
+    // the question after the second pass.
+    if (fate.exitStatus != 0) {
+        std::ifstream errors(platform::nativePath(kErrorFile));
+        if (!reportsProblem(errors))
+            throw Error{text(Text::AssemblerFailed, {hex(fate.exitStatus)})};
+    }
+    return std::vector<std::uint8_t>(output->begin(), output->end());
 }
 
 } // namespace
@@ -72,24 +104,35 @@ std::string orgLine(std::int32_t bank, std::int32_t address) {
            hexUpper(static_cast<std::uint64_t>(address & 0xFFFF), 4) + "\r\n";
 }
 
-std::vector<std::uint8_t> readSpriteSource(const std::string& sourcePath) {
-    std::ifstream file(platform::nativePath(sourcePath), std::ios::binary);
-    if (!file.is_open())
+std::optional<std::string> scratchFileSameAs(std::string_view name) {
+    for (const char* scratch : {kSourceFile, kOutputFile, kErrorFile, kLogFile}) {
+        std::error_code failed;
+        if (std::filesystem::equivalent(platform::nativePath(name), platform::nativePath(scratch),
+                                        failed))
+            return scratch;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::uint8_t> readSpriteSource(const std::string& sourcePath, std::int64_t inputLimit) {
+    const auto source = platform::readInputFile(sourcePath, inputLimit, false);
+    if (!source)
         throw Error{text(Text::AsmOpenFailed, {sourcePath})};
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
+    return std::vector<std::uint8_t>(source->begin(), source->end());
 }
 
 std::int32_t assembleFirstPass(const Console& console, std::span<const std::uint8_t> source,
-                               const std::string& sourcePath) {
+                               const std::string& sourcePath, std::int64_t inputLimit) {
     return static_cast<std::int32_t>(
-        runPass(console, source, sourcePath, 0x00, 0x8000, kFirstPass).size());
+        runPass(console, source, sourcePath, 0x00, 0x8000, inputLimit, kFirstPass).size());
 }
 
 std::vector<std::uint8_t> assembleSecondPass(const Console& console,
                                              std::span<const std::uint8_t> source,
                                              const std::string& sourcePath, std::int32_t bank,
-                                             std::int32_t address, std::int32_t firstPassSize) {
-    auto code = runPass(console, source, sourcePath, bank, address, kSecondPass);
+                                             std::int32_t address, std::int32_t firstPassSize,
+                                             std::int64_t inputLimit) {
+    auto code = runPass(console, source, sourcePath, bank, address, inputLimit, kSecondPass);
     if (std::ssize(code) != firstPassSize)
         throw Error{text(Text::SizeChanged)};
     return code;
@@ -98,10 +141,7 @@ std::vector<std::uint8_t> assembleSecondPass(const Console& console,
 void checkAssemblerErrors(const Console& console, const std::string& sourcePath) {
     // No error file reads as an empty one.
     std::ifstream errors(platform::nativePath(kErrorFile));
-    std::string word;
-    while (errors >> word) {
-        if (word != "Although")
-            continue;
+    while (reportsProblem(errors)) {
         console.line(text(Text::AsmErrorTop));
         console.line(text(Text::AsmErrorIn, {sourcePath}));
         console.line(text(Text::AsmErrorAdvice));

@@ -37,6 +37,9 @@ class Inserter {
     void writeAt(std::int32_t fileOffset, std::span<const std::uint8_t> bytes) {
         rom.writeAt(fileOffset, bytes);
     }
+    // No file the run reads is larger than the ROM; a larger one is a
+    // mistake (or a device that never ends) and is refused.
+    std::int64_t inputLimit() const { return rom.size(); }
 
     RomImage& rom;
     std::istream& spriteList;

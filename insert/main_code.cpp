@@ -4,11 +4,12 @@
 #include "formats/main_offsets.h"
 #include "game/places.h"
 #include "insert/inserter.h"
-#include "platform/path.h"
+#include "platform/input_file.h"
 #include "rom/sprite_table.h"
 #include "rom/tagged_block.h"
 
-#include <fstream>
+#include <algorithm>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -34,28 +35,24 @@ void writeHook(Inserter& inserter, const game::HookSite& site, std::int32_t h) {
 
 void Inserter::installMainCode() {
     console.line(text(Text::MainCodeHeader));
-    std::ifstream mainBin(platform::nativePath(".\\main.bin"), std::ios::binary);
-    if (!mainBin.is_open())
+    const auto mainBin = platform::readInputFile(".\\main.bin", inputLimit(), false);
+    if (!mainBin)
         throw Error{text(Text::MainBinOpenFailed)};
-    mainBin.seekg(0, std::ios::end);
-    const std::int64_t mainSize = mainBin.tellg();
+    const auto codeSize = static_cast<std::int32_t>(mainBin->size());
 
-    mainCodeLocation = findFreeSpace(mainSize + kSpriteTableSize);
-    const auto codeSize = static_cast<std::int32_t>(mainSize);
+    mainCodeLocation = findFreeSpace(std::int64_t{codeSize} + kSpriteTableSize);
     console.line(locationText(mainCodeLocation));
     spriteTableOffset = mainCodeLocation.fileOffset + kBlockHeaderSize + codeSize;
     console.line(text(Text::TableStart, {hex(spriteTableOffset)}));
 
-    std::ifstream mainOff(platform::nativePath(".\\main.off"));
-    if (!mainOff.is_open())
+    const auto mainOffText = platform::readInputFile(".\\main.off", inputLimit(), true);
+    if (!mainOffText)
         throw Error{text(Text::MainOffOpenFailed)};
+    std::istringstream mainOff(*mainOffText);
     const MainOffsets offsets = readMainOffsets(mainOff, game::kMainCodeHooks.size(), codeSize);
 
     std::vector<std::uint8_t> payload(static_cast<std::size_t>(codeSize + kSpriteTableSize), 0xFF);
-    mainBin.seekg(0);
-    mainBin.read(reinterpret_cast<char*>(payload.data()), codeSize);
-    if (!mainBin)
-        throw Error{text(Text::MainBinOpenFailed)};
+    std::copy(mainBin->begin(), mainBin->end(), payload.begin());
     writeDefaultTable(std::span(payload).subspan(static_cast<std::size_t>(codeSize)));
 
     for (std::size_t i = 0; i < game::kMainCodeHooks.size(); ++i)

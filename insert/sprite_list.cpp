@@ -4,9 +4,9 @@
 #include "core/text.h"
 #include "insert/inserter.h"
 #include "insert/sprite_entry.h"
-#include "platform/path.h"
+#include "platform/input_file.h"
 
-#include <fstream>
+#include <sstream>
 
 void Inserter::insertSprites() {
     while (const auto number = readSpriteNumber(spriteList)) {
@@ -14,9 +14,10 @@ void Inserter::insertSprites() {
         console.line(text(Text::InsertingSprite, {hex(*number)}));
 
         const std::string configPath = folder + readConfigName(spriteList);
-        std::ifstream config(platform::nativePath(configPath));
-        if (!config.is_open())
+        const auto configText = platform::readInputFile(configPath, inputLimit(), true);
+        if (!configText)
             throw Error{text(Text::CfgOpenFailed, {configPath})};
+        std::istringstream config(*configText);
         console.line(configPath);
 
         SpriteEntry sprite{*number,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -10,12 +11,20 @@ struct EnvironmentSetting {
     std::string value;
 };
 
+// How a command ended: its exit status, or the signal that stopped it.
+struct CommandResult {
+    std::optional<int> signal; // set when it was interrupted or killed
+    int exitStatus = 0;        // meaningful when no signal stopped it
+};
+
 // Runs a command line in the system's command interpreter and waits for it.
 // As on Windows, a program named first is looked for in the working folder
-// before the search path. The exit status is not the caller's business.
+// before the search path. While the command runs, Ctrl-C stops the command
+// and not this program; how the command ended comes back, so the caller can
+// stop the run as interrupted.
 // The settings are in the environment of the command and of what it starts,
 // for this command only: afterwards our own environment is as it was.
-void runCommand(const std::string& commandLine,
-                std::span<const EnvironmentSetting> environment = {});
+CommandResult runCommand(const std::string& commandLine,
+                         std::span<const EnvironmentSetting> environment = {});
 
 } // namespace platform

@@ -36,11 +36,11 @@ std::string assembledHead(const std::string& number, const std::string& cfgPath,
            kRunning;
 }
 
-// The smallest sprite: both markers and nothing else. Its block goes right
-// behind the standard main code, at 10:900C.
-const Bytes kMarkers = joined({kInit, kMain});
-const std::string kMarkersSource = "db 49 4E 49 54 4D 41 49 4E\n";
-const std::string kMarkersDone = "init offset: 4\nmain offset: 8\nwrote 13 bytes\n";
+// The smallest sprite: both markers and an RTL, the MAIN routine. Its block
+// goes right behind the standard main code, at 10:900C.
+const Bytes kMarkers = joined({kInit, kMain, {0x6B}});
+const std::string kMarkersSource = "db 49 4E 49 54 4D 41 49 4E 6B\n";
+const std::string kMarkersDone = "init offset: 4\nmain offset: 8\nwrote 14 bytes\n";
 const Bytes kMarkersPointers = {0x1B, 0x90, 0x10, 0x1F, 0x90, 0x10};
 
 // The worked example: with one non-zero byte at 0x80360 the main code goes
@@ -160,10 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  {0x1D, 0x90, 0x10, 0x22, 0x90, 0x10}},
                       MarkerCase{"PointersOnTheNextPage",
                                  "1",
-                                 joined({filled(0xF0, 0xEA), kInit, kMain}),
+                                 joined({filled(0xF0, 0xEA), kInit, kMain, {0x60}}),
                                  "f4",
                                  "f8",
-                                 "103",
+                                 "104",
                                  {0x0B, 0x91, 0x10, 0x0F, 0x91, 0x10}}),
     ByName());
 
@@ -181,21 +181,21 @@ TEST(AssembledSprite, FoldersAndConsecutiveBlocks) {
     const auto result = runOn(dir);
     EXPECT_EQ(result.output,
               standardHead() + assembledHead("c3", ".\\shooters\\a.cfg") +
-                  "init offset: 4\nmain offset: 8\nwrote 33 bytes\n" +
-                  assembledHead("d1", ".\\generators\\b.cfg", "PC: 0x8123f  (SNES: 10:903f)") +
+                  "init offset: 4\nmain offset: 8\nwrote 34 bytes\n" +
+                  assembledHead("d1", ".\\generators\\b.cfg", "PC: 0x81240  (SNES: 10:9040)") +
                   kMarkersDone + successTail());
     EXPECT_EQ(dir.readText("fake_trasm.log"),
-              "org $008000\norg $109017\norg $008000\norg $10904A\n");
-    EXPECT_EQ(dir.readText("tmpasm.asm"), "org $10904A\r\n" + kMarkersSource);
+              "org $008000\norg $109017\norg $008000\norg $10904B\n");
+    EXPECT_EQ(dir.readText("tmpasm.asm"), "org $10904B\r\n" + kMarkersSource);
 
     const MainPlace main;
     Bytes expected = withStandardMain(makeRom(17));
     put(expected, main.entryOffset(0xC3),
         entry({1, 0, 0, 0, 0, 0, 0, 0}, kMarkersPointers, {0, 0}));
     put(expected, main.entryOffset(0xD1),
-        entry({3, 0, 0, 0, 0, 0, 0, 0}, {0x4E, 0x90, 0x10, 0x52, 0x90, 0x10}, {0, 0}));
+        entry({3, 0, 0, 0, 0, 0, 0, 0}, {0x4F, 0x90, 0x10, 0x53, 0x90, 0x10}, {0, 0}));
     put(expected, 0x8120C, taggedBlock(joined({kMarkers, filled(0x20, 0xEA)})));
-    put(expected, 0x8123F, taggedBlock(kMarkers));
+    put(expected, 0x81240, taggedBlock(kMarkers));
     EXPECT_TRUE(sameBytes(expected, dir.read("rom.smc")));
 }
 
@@ -294,6 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
                      0, true},
         QuestionCase{"TwoAnsweredNo", kTwoProblems, "", "no nO", 2, true},
         QuestionCase{"UpperCaseNo", "err Although\n", "", "NO", 1, true},
+        // A failed assembler that reported its problem leads to the question too.
+        QuestionCase{"FailedWithReportAnsweredNo", "exit 1\nerr Although\n", "", "no", 1, true},
         QuestionCase{"AnsweredYes", "err Although\n", "", "yes", 1, false},
         QuestionCase{"AnsweredY", "err Although\n", "", "y", 1, false},
         QuestionCase{"AnsweredQuit", "err Although\n", "", "quit", 1, false},

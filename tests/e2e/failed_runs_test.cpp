@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMarkers = "db 49 4E 49 54 4D 41 49 4E\n";
+const std::string kMarkers = "db 49 4E 49 54 4D 41 49 4E 6B\n";
 const std::string kGoodList = "00 a.cfg\n01 b.cfg\n02 r.cfg\n";
 
 // Two assembled sprites and a replaced game sprite, placed behind the
@@ -37,21 +37,21 @@ const Files kGoodFiles = {
 const std::string kGoodEntries = "\ninserting sprite: 0\n.\\sprites\\a.cfg\n"
                                  "running TRASM.EXE\nPC: 0x8120c  (SNES: 10:900c)\n"
                                  "running TRASM.EXE\ninit offset: 4\nmain offset: 8\n"
-                                 "wrote 13 bytes\n"
+                                 "wrote 14 bytes\n"
                                  "\ninserting sprite: 1\n.\\sprites\\b.cfg\n"
-                                 "running TRASM.EXE\nPC: 0x8121f  (SNES: 10:901f)\n"
+                                 "running TRASM.EXE\nPC: 0x81220  (SNES: 10:9020)\n"
                                  "running TRASM.EXE\ninit offset: 4\nmain offset: 8\n"
-                                 "wrote 33 bytes\n"
+                                 "wrote 34 bytes\n"
                                  "\ninserting sprite: 2\n.\\sprites\\r.cfg\n"
                                  "poison mushroom to replace sprite 3\n"
-                                 "PC: 0x81252  (SNES: 10:9052)\nwrote 1b bytes\n";
+                                 "PC: 0x81254  (SNES: 10:9054)\nwrote 1b bytes\n";
 
 // What a later run prints up to the main code: it wipes the good run's blocks.
 const std::string kCleanup = bannerText() + "cleaning up data from previous runs:\n"
                                             "deleted 100c bytes from PC 0x80200\n"
-                                            "deleted 13 bytes from PC 0x8120c\n"
-                                            "deleted 33 bytes from PC 0x8121f\n"
-                                            "deleted 1b bytes from PC 0x81252\n";
+                                            "deleted 14 bytes from PC 0x8120c\n"
+                                            "deleted 34 bytes from PC 0x81220\n"
+                                            "deleted 1b bytes from PC 0x81254\n";
 const std::string kMainCode = "\ninserting main code and table:\n"
                               "PC: 0x80200  (SNES: 10:8000)\n"
                               "sprite table start PC 0x8020c\n"
@@ -62,18 +62,18 @@ const std::string kNextList = "01 b.cfg\n00 a.cfg\n";
 const std::string kNextEntries = "\ninserting sprite: 1\n.\\sprites\\b.cfg\n"
                                  "running TRASM.EXE\nPC: 0x8120c  (SNES: 10:900c)\n"
                                  "running TRASM.EXE\ninit offset: 4\nmain offset: 8\n"
-                                 "wrote 33 bytes\n"
+                                 "wrote 34 bytes\n"
                                  "\ninserting sprite: 0\n.\\sprites\\a.cfg\n"
-                                 "running TRASM.EXE\nPC: 0x8123f  (SNES: 10:903f)\n"
+                                 "running TRASM.EXE\nPC: 0x81240  (SNES: 10:9040)\n"
                                  "running TRASM.EXE\ninit offset: 4\nmain offset: 8\n"
-                                 "wrote 13 bytes\n";
+                                 "wrote 14 bytes\n";
 // A later run of the changed list up to the end of its two entries.
 const std::string kThroughNextEntries = kCleanup + kMainCode + kNextEntries;
 
 // A third entry goes behind the two blocks.
 const std::string kThird = "\ninserting sprite: 3\n.\\sprites\\x.cfg\n";
 const std::string kPlacedThird =
-    "running TRASM.EXE\nPC: 0x81252  (SNES: 10:9052)\nrunning TRASM.EXE\n";
+    "running TRASM.EXE\nPC: 0x81254  (SNES: 10:9054)\nrunning TRASM.EXE\n";
 const std::string kQuestion =
     "\n*****************************\n"
     "Error detected in assembling .\\sprites\\x.asm\n"
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const Prepared& p) { p.addThird(kAssembled, "db 4D 41 49 4E\n"); }, "",
                      kThroughNextEntries + kThird + kPlacedThird,
                      "dcb \"INIT\" not found in .\\sprites\\x.asm"},
-        // Bank 16 has 0x6FAE bytes left behind the two blocks.
+        // Bank 16 has 0x6FAC bytes left behind the two blocks.
         FailurePoint{"NoFreeSpaceForTheLastSprite",
                      [](const Prepared& p) { p.addThird(kAssembled, "fill 7000 EA\n"); }, "",
                      kThroughNextEntries + kThird + "running TRASM.EXE\n",
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const Prepared& p) { p.addThird("FF 4 1 2 3 4 5 6 7 8 9 A r.bin 0 22 0 22 10\n"); },
             "",
             kThroughNextEntries + kThird + "poison mushroom to replace sprite 4\n" +
-                "PC: 0x81252  (SNES: 10:9052)\nwrote 1b bytes\n",
+                "PC: 0x81254  (SNES: 10:9054)\nwrote 1b bytes\n",
             ".\\sprites\\x.cfg: hook offset 0x10 lies outside .\\sprites\\r.bin, which "
             "holds 0x10 bytes"}),
     ByName());
@@ -242,7 +242,7 @@ TEST_P(ChangedMeanwhile, NothingIsWritten) {
 
     const auto result = runOn(prepared.dir);
     const std::string lines = kThroughNextEntries + kThird + kPlacedThird +
-                              "init offset: 4\nmain offset: 8\nwrote 13 bytes\n";
+                              "init offset: 4\nmain offset: 8\nwrote 14 bytes\n";
     if (c.refusedOnWindows && inserterIsWindowsProgram()) {
         // Nothing changed the file, so the run writes its changes.
         EXPECT_TRUE(prepared.dir.exists("rom.smc.refused"));

@@ -116,11 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                     kHooksAt108000,
                     0x80200,
                     kMainBin},
-        InstallCase{"OffsetsEndAtText",
+        InstallCase{"TextBehindTheLastNumber",
                     17,
                     {},
                     kMainBin,
-                    "10 1 2 3 4 5 0 7 8 9 1F 4 zz 8\n",
+                    "10 1 2 3 4 5 0 7 8 9 1F 4 zz ; the end\n",
                     "PC: 0x80200  (SNES: 10:8000)\n"
                     "sprite table start PC 0x8022b\n"
                     "reloc offsets: 4\n"
@@ -192,8 +192,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ".\\main.off must start with eleven hook offsets (hexadecimal numbers); "
                     "it holds 0xa"},
         RefusedCase{"TextBeforeTheEleventh", kMainBin, "10 1 2 3 4 zz 0 7 8 9 1F\n", kPlaced,
+                    ".\\main.off: \"zz\" is no hexadecimal 32-bit number, but further numbers "
+                    "follow it (the first: 0); remove it or put it behind the last number"},
+        RefusedCase{"TextAmongTheRelocations", kMainBin, "10 1 2 3 4 5 0 7 8 9 1F 4 zz 8\n",
+                    kPlaced,
+                    ".\\main.off: \"zz\" is no hexadecimal 32-bit number, but further numbers "
+                    "follow it (the first: 8); remove it or put it behind the last number"},
+        RefusedCase{"TextAfterTenNumbers", kMainBin, "10 1 2 3 4 5 0 7 8 9 zz\n", kPlaced,
                     ".\\main.off must start with eleven hook offsets (hexadecimal numbers); "
-                    "it holds 0x5"},
+                    "it holds 0xa"},
         RefusedCase{"NumberBeyond32Bits", kMainBin, "10 1 2 3 4 5 0 7 8 9 80000000\n", kPlaced,
                     ".\\main.off must start with eleven hook offsets (hexadecimal numbers); "
                     "it holds 0xa"},

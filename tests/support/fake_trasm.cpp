@@ -20,9 +20,16 @@
 //                     (its last byte off), delete, replace (by a copy, renamed
 //                     over it) or rename (to NAME.moved); when the system
 //                     refuses, write NAME.refused instead
-// Every run appends its org line to fake_trasm.log.
+//   cut N             write only the first N (hex) bytes of tmpasm.bin
+//   exit N            end with exit status N (hex) once the files are written
+//   signal            end as Ctrl-C ends a program, once the files are written
+// An order behind "1:" counts on the $008000 pass only, behind "2:" on the
+// other pass only ("2: exit 1"). Every run appends its org line to fake_trasm.log.
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +37,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -66,6 +78,16 @@ bool change(const std::string& name, const std::string& how) {
     return !error;
 }
 
+[[noreturn]] void endAsInterrupted() {
+#ifdef _WIN32
+    ExitProcess(0xC000013A); // STATUS_CONTROL_C_EXIT, how Ctrl-C ends a program
+#else
+    std::signal(SIGINT, SIG_DFL);
+    std::raise(SIGINT);
+    std::abort();
+#endif
+}
+
 } // namespace
 
 int main() {
@@ -84,11 +106,19 @@ int main() {
     bool writeBin = true;
     bool writeErr = true;
     bool blockSource = false;
+    std::size_t cut = SIZE_MAX;
+    int status = 0;
+    bool interrupted = false;
     std::string line;
     while (std::getline(source, line)) {
         std::istringstream words(line);
         std::string op;
         words >> op;
+        if (op == "1:" || op == "2:") {
+            if ((op == "2:") != (origin != 0x008000))
+                continue;
+            words >> op;
+        }
         if (op == "db") {
             std::string byte;
             while (words >> byte)
@@ -127,12 +157,22 @@ int main() {
             words >> name >> how;
             if (!change(name, how))
                 std::ofstream(name + ".refused").close();
+        } else if (op == "cut") {
+            std::string count;
+            words >> count;
+            cut = std::stoul(count, nullptr, 16);
+        } else if (op == "exit") {
+            std::string code;
+            words >> code;
+            status = static_cast<int>(std::stoul(code, nullptr, 16));
+        } else if (op == "signal") {
+            interrupted = true;
         }
     }
     if (writeBin)
         std::ofstream("tmpasm.bin", std::ios::binary)
             .write(reinterpret_cast<const char*>(out.data()),
-                   static_cast<std::streamsize>(out.size()));
+                   static_cast<std::streamsize>(std::min(out.size(), cut)));
     if (writeErr)
         std::ofstream("TMPASM.ERR") << errors;
     if (blockSource) {
@@ -140,5 +180,7 @@ int main() {
         fs::remove("tmpasm.asm");
         fs::create_directory("tmpasm.asm");
     }
-    return 0;
+    if (interrupted)
+        endAsInterrupted();
+    return status;
 }
