@@ -57,7 +57,13 @@ std::optional<Options> parse(std::span<const std::string_view> arguments, std::o
                 return std::nullopt;
             }
             options.map = std::string(arguments[++i]);
-        } else if (argument.starts_with("--") || haveRom) {
+        } else if (argument.starts_with('-')) {
+            // A mistyped option must not be read as the name of the image.
+            err << "vesmark-inspect: unknown option '" << argument
+                << "' (a file whose name starts with '-' is named ./" << argument << ")\n"
+                << kUsage;
+            return std::nullopt;
+        } else if (haveRom) {
             err << "vesmark-inspect: unexpected argument '" << argument << "'\n" << kUsage;
             return std::nullopt;
         } else {

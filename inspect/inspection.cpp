@@ -475,4 +475,20 @@ std::string describe(const Inspection& inspection, const Destination& to) {
     return {};
 }
 
+std::string_view roleName(Role role) {
+    switch (role) {
+    case Role::MainCode:
+        return "main code";
+    case Role::AssembledSprite:
+        return "assembled sprite";
+    case Role::Replacement:
+        return "replacement file";
+    case Role::HookTarget:
+        return "hook target";
+    case Role::Unreferenced:
+        return "unreferenced";
+    }
+    return {};
+}
+
 } // namespace inspect

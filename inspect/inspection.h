@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace inspect {
@@ -77,6 +78,9 @@ enum class Role {
     HookTarget,      // only main-code hooks, of a block that is not the main code
     Unreferenced,
 };
+
+// How both reports name a role: "main code", "assembled sprite", ...
+std::string_view roleName(Role role);
 
 struct BlockFacts {
     RomLocation at;          // its tag

@@ -149,22 +149,6 @@ void hook(Json& json, const HookFacts& facts) {
     json.close('}');
 }
 
-std::string_view roleName(Role role) {
-    switch (role) {
-    case Role::MainCode:
-        return "main code";
-    case Role::AssembledSprite:
-        return "assembled sprite";
-    case Role::Replacement:
-        return "replacement file";
-    case Role::HookTarget:
-        return "hook target";
-    case Role::Unreferenced:
-        return "unreferenced";
-    }
-    return {};
-}
-
 std::string_view referenceName(Reference::Kind kind) {
     switch (kind) {
     case Reference::Kind::MainHook:

@@ -99,22 +99,6 @@ std::string referencesText(const BlockFacts& block) {
     return text.empty() ? "nothing points into it" : text;
 }
 
-std::string roleText(Role role) {
-    switch (role) {
-    case Role::MainCode:
-        return "main code";
-    case Role::AssembledSprite:
-        return "assembled sprite";
-    case Role::Replacement:
-        return "replacement file";
-    case Role::HookTarget:
-        return "hook target";
-    case Role::Unreferenced:
-        return "unreferenced";
-    }
-    return {};
-}
-
 void writeImage(std::ostream& out, const Inspection& in) {
     const ImageFacts& image = in.image;
     out << "\nimage\n  " << hex(image.size) << " bytes: "
@@ -201,8 +185,9 @@ void writeBlocks(std::ostream& out, const Inspection& in) {
     std::vector<const BlockFacts*> unreferenced;
     for (const BlockFacts& block : in.blocks) {
         out << "  " << padded(locationText(block.at), 30) << "  "
-            << rightAligned(hex(block.length), 4) << " bytes  " << padded(roleText(block.role), 16)
-            << "  " << referencesText(block) << '\n';
+            << rightAligned(hex(block.length), 4) << " bytes  "
+            << padded(std::string(roleName(block.role)), 16) << "  " << referencesText(block)
+            << '\n';
         if (block.role == Role::Unreferenced)
             unreferenced.push_back(&block);
     }

@@ -9,7 +9,7 @@
 // hex dump shows at a glance where the inserter patched the game's code.
 // SIZE counts the banks after the header: bytes, or a number with K or M
 // (KiB, MiB); 1M by default, 17 banks (544K) at least, 4M at most.
-#include "core/version.h"
+#include "common_options.h"
 #include "rom/rom_location.h"
 
 #include <charconv>
@@ -71,25 +71,8 @@ std::vector<char> makeImage(std::size_t size) {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (arg == "--version") {
-            std::cout << "demo_rom " << kVersion << '\n';
-            return 0;
-        }
-        // Without this, a mistyped option would become the name of a 1 MiB file.
-        if (arg.starts_with('-')) {
-            std::cerr << "demo_rom: unknown option '" << arg
-                      << "' (a file whose name starts with '-' is"
-                      << " named ./" << arg << ")\n"
-                      << kUsage;
-            return 2;
-        }
-    }
+    if (const auto status = answerCommonOptions("demo_rom", kUsage, argc, argv))
+        return *status;
     if (argc != 2 && argc != 3) {
         std::cerr << kUsage;
         return 2;

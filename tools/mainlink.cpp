@@ -10,8 +10,8 @@
 // assembler gives there. Anything else that changes with the origin (a bank
 // byte, a low or high byte alone) cannot be moved and stops the run.
 #include "asm/trasm.h"
+#include "common_options.h"
 #include "core/text.h"
-#include "core/version.h"
 
 #include <array>
 #include <cstdint>
@@ -222,24 +222,8 @@ void link(const std::string& source, const std::string& binPath, const std::stri
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (arg == "--version") {
-            std::cout << "mainlink " << kVersion << '\n';
-            return 0;
-        }
-        if (arg.starts_with('-')) {
-            std::cerr << "mainlink: unknown option '" << arg
-                      << "' (a file whose name starts with '-' is"
-                      << " named ./" << arg << ")\n"
-                      << kUsage;
-            return 2;
-        }
-    }
+    if (const auto status = answerCommonOptions("mainlink", kUsage, argc, argv))
+        return *status;
     if (argc != 4) {
         std::cerr << kUsage;
         return 2;

@@ -480,7 +480,16 @@ TEST(Inspect, CommandLine) {
          {"rom.smc", "--fast"},
          2,
          "",
-         "vesmark-inspect: unexpected argument '--fast'\n" + usage},
+         "vesmark-inspect: unknown option '--fast' (a file whose name starts with '-' is named "
+         "./--fast)\n" +
+             usage},
+        {"unknown short option before the image",
+         {"-x", "rom.smc"},
+         2,
+         "",
+         "vesmark-inspect: unknown option '-x' (a file whose name starts with '-' is named "
+         "./-x)\n" +
+             usage},
         {"two images",
          {"rom.smc", "other.smc"},
          2,
