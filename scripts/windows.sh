@@ -59,7 +59,16 @@ export FAKE_TRASM_EXE=$win/fake_trasm.exe
 export TRASM_EXE=$win/trasm.exe
 export VESMARK_PAUSE_TEXT=$pause_text
 start=$SECONDS
-ctest --test-dir "$native" -L e2e --output-on-failure -j2
+# Wine's cmd.exe now and then fails to start a command on a loaded machine
+# ("Can't recognize 'trasm.exe tmpasm.asm -f ' as an internal or external
+# command", or no text from pause), in about one case of a thousand. A case
+# that fails is run once more on its own, and named here; one that fails
+# again fails the suite.
+if ! ctest --test-dir "$native" -L e2e --output-on-failure -j2; then
+    echo "windows.sh: running the failed cases once more, on their own:" >&2
+    sed 's/^[0-9]*:/  /' "$native/Testing/Temporary/LastTestsFailed.log" >&2
+    ctest --test-dir "$native" -L e2e --output-on-failure --rerun-failed
+fi
 echo "windows.sh: end-to-end suite under Wine in $((SECONDS - start)) s"
 
 # The release zip: the demo's working folder with the programs, the main
