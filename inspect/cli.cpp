@@ -92,8 +92,9 @@ struct Image {
 std::optional<Image> readImage(const std::string& name, std::ostream& err) {
     std::error_code ignored;
     std::ifstream file;
-    // A folder opens as a stream on some systems, but holds no image.
-    if (!std::filesystem::is_directory(name, ignored))
+    // Only a regular file holds an image: a folder opens as a stream on some
+    // systems, a pipe would block the open and a device never ends.
+    if (std::filesystem::is_regular_file(name, ignored))
         file.open(name, std::ios::binary);
     if (!file.is_open()) {
         err << "vesmark-inspect: cannot open " << name << '\n';

@@ -18,6 +18,8 @@
 #include <set>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace e2e {
 namespace {
 
@@ -524,6 +526,21 @@ TEST(Inspect, CommandLine) {
     EXPECT_NE(help.output.find("Exit status: 0 no problem found, 1 problems found, 2 the ROM "
                                "could not be read."),
               std::string::npos);
+}
+
+// A pipe would block the open and a device never ends: neither is an image.
+TEST(Inspect, OnlyARegularFileIsRead) {
+    if (inserterIsWindowsProgram())
+        GTEST_SKIP() << "pipes and devices are POSIX files; a Windows program never meets them";
+    Workdir dir;
+    ASSERT_EQ(mkfifo((dir.path() / "pipe.smc").c_str(), 0600), 0);
+    for (const std::string name : {"pipe.smc", "/dev/zero"}) {
+        SCOPED_TRACE(name);
+        const auto result = dir.inspect({name});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors, "vesmark-inspect: cannot open " + name + "\n");
+    }
 }
 
 // More than 128 banks is another memory map: refused before the file is
