@@ -211,6 +211,25 @@ TEST(FailedRuns, KilledRunLeavesTheRomAsItWas) {
     EXPECT_TRUE(sameBytes(prepared.rom, prepared.dir.read("rom.smc")));
 }
 
+// Ctrl-C while the assembler works on the third entry reaches every program
+// of the run: the assembler ends, and the run stops as interrupted instead of
+// going on with the entries behind it. Nothing of it reaches the ROM.
+TEST(FailedRuns, CtrlCDuringTheAssemblerStopsTheRun) {
+    if (inserterIsWindowsProgram())
+        GTEST_SKIP() << "Ctrl-C in a terminal is a POSIX signal to the process group; under Wine "
+                        "the interrupted assembler's exit code is tested with the stand-in instead";
+    const Prepared prepared;
+    prepared.addThird(kAssembled, "hold\n" + kMarkers);
+
+    BackgroundRun run(prepared.dir, {"rom.smc", "list.txt"});
+    ASSERT_TRUE(waitForFile(prepared.dir.path() / "hold.started"));
+    run.interrupt();
+    EXPECT_EQ(run.exitStatus(), 1);
+    EXPECT_EQ(run.output(), kThroughNextEntries + kThird + "running TRASM.EXE\n" +
+                                errorTail("interrupted: TRASM.EXE was stopped by signal 0x2"));
+    EXPECT_TRUE(sameBytes(prepared.rom, prepared.dir.read("rom.smc")));
+}
+
 struct OtherProgram {
     const char* name;
     const char* how; // what the stand-in assembler does to rom.smc

@@ -171,6 +171,7 @@ BackgroundRun::BackgroundRun(const Workdir& dir, const std::vector<std::string>&
     std::fflush(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
+        ::setpgid(0, 0);
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -179,7 +180,7 @@ BackgroundRun::BackgroundRun(const Workdir& dir, const std::vector<std::string>&
 BackgroundRun::~BackgroundRun() {
     if (pid_ > 0) {
         kill();
-        endedBySignal();
+        wait();
     }
 }
 
@@ -188,14 +189,27 @@ void BackgroundRun::kill() {
         ::kill(pid_, SIGKILL);
 }
 
-bool BackgroundRun::endedBySignal() {
-    if (pid_ <= 0)
-        return false;
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+void BackgroundRun::interrupt() {
+    if (pid_ > 0)
+        ::kill(-pid_, SIGINT);
+}
+
+int BackgroundRun::wait() {
+    if (pid_ > 0) {
+        while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
     }
-    pid_ = -1;
-    return WIFSIGNALED(status);
+    return status_;
+}
+
+bool BackgroundRun::endedBySignal() {
+    return WIFSIGNALED(wait());
+}
+
+int BackgroundRun::exitStatus() {
+    const int status = wait();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string BackgroundRun::output() const {

@@ -74,13 +74,21 @@ class BackgroundRun {
 
     // Ends the run at once, as SIGKILL does: no clean-up of any kind.
     void kill();
+    // Sends SIGINT to the run and every program it started, as Ctrl-C in a
+    // terminal does (the run is a process group of its own).
+    void interrupt();
     // Waits for the end; true when a signal ended it.
     bool endedBySignal();
+    // Waits for the end; the exit status, or -1 when a signal ended it.
+    int exitStatus();
     std::string output() const; // standard output so far
 
   private:
+    int wait();
+
     const Workdir& dir_;
     int pid_ = -1;
+    int status_ = 0; // the wait status, once the run has ended
 };
 
 // Waits until the file exists, for at most a minute; false when it never came.
