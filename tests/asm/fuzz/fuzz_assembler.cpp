@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort(); // a size that depends on the origin
 
     const std::string report = trasm::renderReport(low);
-    const std::string listing = trasm::renderListing(low);
     if ((low.errors > 0) != (report.find("Although the file was assembled") != std::string::npos))
         std::abort();
-    return listing.size() > 0 ? 0 : 0;
+    // The listing is rendered for what it runs through: it must not crash.
+    (void)trasm::renderListing(low);
+    return 0;
 }
