@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "platform/interruptions.h"
 #include "platform/path.h"
 #include "rom/rom_location.h"
 #include "rom/tagged_block.h"
@@ -225,6 +226,8 @@ void RomImage::commit() {
     if (ranges.empty())
         return;
 
+    // Stopped halfway, the file would be neither the old ROM nor the new.
+    const platform::InterruptionsHeld held;
     std::vector<Range> written;
     for (const Range& range : ranges) {
         const auto bytes = image().subspan(range.begin, range.end - range.begin);

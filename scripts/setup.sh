@@ -4,9 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The tests read the inspector's JSON and SVG with nlohmann-json and libxml2.
+# The tests read the inspector's JSON and SVG with nlohmann-json and libxml2;
+# with strace they send Ctrl-C at the very moment the ROM is written.
 scripts/packages.sh cmake ninja-build g++ googletest libgtest-dev libgmock-dev cc65 \
-    nlohmann-json3-dev libxml2-dev
+    nlohmann-json3-dev libxml2-dev strace
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 cmake --build build

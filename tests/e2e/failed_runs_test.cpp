@@ -230,6 +230,32 @@ TEST(FailedRuns, CtrlCDuringTheAssemblerStopsTheRun) {
     EXPECT_TRUE(sameBytes(prepared.rom, prepared.dir.read("rom.smc")));
 }
 
+// Ctrl-C that comes while the ROM is being written waits for the writes to
+// end: the ROM is then the whole new one, never part old and part new.
+// strace sends the SIGINT as the run's first write into the ROM starts.
+TEST(FailedRuns, CtrlCDuringTheFinalWriteWaitsForItsEnd) {
+    if (inserterIsWindowsProgram())
+        GTEST_SKIP() << "SIGINT sent by strace is POSIX; under Wine nothing can send Ctrl-C at the "
+                        "moment of the write";
+    Workdir whole, interrupted;
+    for (const Workdir* dir : {&whole, &interrupted})
+        prepareRun(*dir, makeRom(17), kGoodList, kGoodFiles);
+    const auto probe = interrupted.runTool("sh", {"-c", "strace -qq -o /dev/null true"});
+    if (probe.status != 0)
+        GTEST_SKIP() << "NOT TESTED: strace is missing or may not trace here: " << probe.errors;
+
+    const auto done = runOn(whole);
+    ASSERT_EQ(done.output, standardHead() + kGoodEntries + successTail());
+    const auto result =
+        interrupted.runTool("sh", {"-c", "strace -qq -o /dev/null -e trace=pwrite64 "
+                                         "-e inject=pwrite64:signal=SIGINT:when=1 " +
+                                             inserterCommand() + " rom.smc list.txt < /dev/null"});
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.status, 1); // ended by the signal, not by an error of the run
+    EXPECT_EQ(result.output, standardHead() + kGoodEntries);
+    EXPECT_TRUE(sameBytes(whole.read("rom.smc"), interrupted.read("rom.smc")));
+}
+
 struct OtherProgram {
     const char* name;
     const char* how; // what the stand-in assembler does to rom.smc
