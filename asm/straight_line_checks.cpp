@@ -1,0 +1,274 @@
+// Warnings about code that would crash, given only where they are certain.
+// Straight-line code is entered only from the line above it, so there the
+// register widths are those the last REP or SEP set, and the routine behind
+// dcb "INIT" or dcb "MAIN" leaves by the first return it reaches. The checks
+// read the bytes Pass::Emit wrote, as the CPU will. Wherever anything else
+// could decide (a label or a branch target, a call, PLP, data), they know
+// nothing and stay silent.
+#include "asm/assembler.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+namespace trasm {
+namespace {
+
+// What an instruction does to what the checks know.
+enum class Effect : std::uint8_t {
+    None,
+    Widen,       // REP: the width bits set in its operand become 16-bit
+    Narrow,      // SEP: they become 8-bit
+    Forget,      // the code goes on, but the widths are not known after it
+    Branch,      // the code goes on; the target is entered from here
+    Jump,        // the code does not go on below
+    LongReturn,  // RTL
+    ShortReturn, // RTS, RTI: wrong where a long call entered
+    AccumulatorImmediate,
+    IndexImmediate,
+};
+
+struct OpcodeEffect {
+    std::uint8_t opcode;
+    Effect effect;
+};
+
+// By opcode, so that every spelling of an instruction (JML, JMP.L) counts.
+constexpr OpcodeEffect kEffects[] = {
+    {0xC2, Effect::Widen},  // REP
+    {0xE2, Effect::Narrow}, // SEP
+    {0x28, Effect::Forget}, // PLP
+    {0xFB, Effect::Forget}, // XCE
+    // A called routine may leave other widths behind it.
+    {0x20, Effect::Forget}, // JSR abs
+    {0xFC, Effect::Forget}, // JSR (abs,x)
+    {0x22, Effect::Forget}, // JSL
+    {0x10, Effect::Branch}, // BPL
+    {0x30, Effect::Branch}, // BMI
+    {0x50, Effect::Branch}, // BVC
+    {0x70, Effect::Branch}, // BVS
+    {0x90, Effect::Branch}, // BCC
+    {0xB0, Effect::Branch}, // BCS
+    {0xD0, Effect::Branch}, // BNE
+    {0xF0, Effect::Branch}, // BEQ
+    {0x80, Effect::Jump},   // BRA
+    {0x82, Effect::Jump},   // BRL
+    {0x4C, Effect::Jump},   // JMP abs
+    {0x6C, Effect::Jump},   // JMP (abs)
+    {0x7C, Effect::Jump},   // JMP (abs,x)
+    {0x5C, Effect::Jump},   // JML long
+    {0xDC, Effect::Jump},   // JML [abs]
+    // A handler takes over or the CPU stops: what follows is not certain.
+    {0x00, Effect::Jump},                 // BRK
+    {0x02, Effect::Jump},                 // COP
+    {0xDB, Effect::Jump},                 // STP
+    {0x6B, Effect::LongReturn},           // RTL
+    {0x60, Effect::ShortReturn},          // RTS
+    {0x40, Effect::ShortReturn},          // RTI
+    {0x09, Effect::AccumulatorImmediate}, // ORA #
+    {0x29, Effect::AccumulatorImmediate}, // AND #
+    {0x49, Effect::AccumulatorImmediate}, // EOR #
+    {0x69, Effect::AccumulatorImmediate}, // ADC #
+    {0x89, Effect::AccumulatorImmediate}, // BIT #
+    {0xA9, Effect::AccumulatorImmediate}, // LDA #
+    {0xC9, Effect::AccumulatorImmediate}, // CMP #
+    {0xE9, Effect::AccumulatorImmediate}, // SBC #
+    {0xA0, Effect::IndexImmediate},       // LDY #
+    {0xA2, Effect::IndexImmediate},       // LDX #
+    {0xC0, Effect::IndexImmediate},       // CPY #
+    {0xE0, Effect::IndexImmediate},       // CPX #
+};
+
+constexpr std::array<Effect, 256> effectsByOpcode() {
+    std::array<Effect, 256> table{};
+    for (const OpcodeEffect& row : kEffects)
+        table[row.opcode] = row.effect;
+    return table;
+}
+constexpr std::array<Effect, 256> kEffectOf = effectsByOpcode();
+
+struct Register {
+    std::uint8_t flag; // its width bit in P, as REP and SEP name it
+    Effect immediate;  // the immediates whose size it decides
+    std::string_view name;
+};
+constexpr std::array<Register, 2> kRegisters = {{
+    {0x20, Effect::AccumulatorImmediate, "accumulator"},
+    {0x10, Effect::IndexImmediate, "index registers"},
+}};
+
+constexpr std::array<std::string_view, 2> kMarkers = {"INIT", "MAIN"};
+
+// A register's width, where the REP or SEP statement `setBy` made it certain.
+struct Width {
+    bool known = false;
+    bool wide = false;
+    std::uint32_t setBy = 0;
+};
+
+// Where a branch, jump or call with its target in the operand goes.
+std::optional<std::uint32_t> targetOf(const Statement& s, const std::uint8_t* bytes) {
+    const Effect effect = kEffectOf[bytes[0]];
+    if (effect != Effect::Branch && effect != Effect::Jump && effect != Effect::Forget)
+        return std::nullopt;
+    const std::uint32_t bank = s.address & 0xFF0000;
+    const std::uint32_t word = s.size > 2 ? bytes[1] | std::uint32_t{bytes[2]} << 8 : 0;
+    switch (s.mode) {
+    case Mode::Relative:
+        return bank | ((s.address + s.size +
+                        static_cast<std::uint32_t>(static_cast<std::int8_t>(bytes[1]))) &
+                       0xFFFF);
+    case Mode::RelativeLong:
+        return bank | ((s.address + s.size + word) & 0xFFFF);
+    case Mode::Absolute:
+        return bank | word;
+    case Mode::Long:
+        return word | std::uint32_t{bytes[3]} << 16;
+    default:
+        return std::nullopt;
+    }
+}
+
+// "LDA.W #$40" as the source writes it, in upper case.
+std::string shownInstruction(const Statement& s) {
+    constexpr std::array<std::string_view, 4> kSuffixes = {"", ".B", ".W", ".L"};
+    std::string out(InstructionSet::name(s.mnemonic));
+    out += kSuffixes[static_cast<std::size_t>(s.suffix)];
+    if (!s.operand.empty()) {
+        out += ' ';
+        out += s.operand;
+    }
+    return out;
+}
+
+std::size_t firstOccurrence(std::span<const std::uint8_t> bytes, std::string_view text) {
+    const auto at = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+    return at == bytes.end() ? std::string_view::npos
+                             : static_cast<std::size_t>(at - bytes.begin());
+}
+
+} // namespace
+
+struct Assembler::StraightLine {
+    std::array<Width, kRegisters.size()> widths{};
+    std::string_view routine; // INIT or MAIN, from its marker to where the code may go elsewhere
+
+    void forget() { widths = {}; }
+    void end() {
+        widths = {};
+        routine = {};
+    }
+};
+
+void Assembler::checkStraightLine() {
+    const std::vector<bool> entered = entryPoints();
+    std::array<std::size_t, kMarkers.size()> markersAt{};
+    for (std::size_t m = 0; m < kMarkers.size(); ++m)
+        markersAt[m] = firstOccurrence(output_, kMarkers[m]);
+    StraightLine line;
+    for (std::uint32_t i = 0; i < statements_.size(); ++i) {
+        const Statement& s = statements_[i];
+        if (entered[i] || !s.valid)
+            line.end();
+        if (!s.valid)
+            continue;
+        if (s.kind == StatementKind::Instruction && s.size > 0) {
+            follow(line, i);
+        } else if (s.kind == StatementKind::Data || s.kind == StatementKind::Binary) {
+            line.end();
+            for (std::size_t m = 0; m < kMarkers.size(); ++m)
+                if (isMarker(s, kMarkers[m], markersAt[m]))
+                    line.routine = kMarkers[m];
+        }
+    }
+}
+
+// Statements that code may reach from elsewhere: labels and the targets of
+// branches, jumps and calls written as addresses ("BEQ *+5").
+std::vector<bool> Assembler::entryPoints() const {
+    std::vector<bool> entered(statements_.size(), false);
+    for (SymbolId id = 0; id < symbols_.size(); ++id)
+        for (const Definition& d : symbols_[id].definitions)
+            if (d.kind == SymbolKind::Label && d.statement < entered.size())
+                entered[d.statement] = true;
+    std::vector<std::uint32_t> targets;
+    for (const Statement& s : statements_) {
+        if (s.kind != StatementKind::Instruction || !s.valid || s.size == 0)
+            continue;
+        if (const std::optional<std::uint32_t> target = targetOf(s, output_.data() + s.offset))
+            targets.push_back(*target);
+    }
+    std::sort(targets.begin(), targets.end());
+    for (std::size_t i = 0; i < statements_.size(); ++i)
+        if (std::binary_search(targets.begin(), targets.end(), statements_[i].address))
+            entered[i] = true;
+    return entered;
+}
+
+// The marker the inserter finds: `dcb "INIT"` whose bytes are the first
+// "INIT" of the code, so that the table's pointer leads behind it.
+bool Assembler::isMarker(const Statement& s, std::string_view name, std::size_t firstAt) const {
+    return s.kind == StatementKind::Data && s.width == 1 && s.count == 1 && s.offset == firstAt &&
+           items_[s.items].expr == kNoExpr && items_[s.items].text == name;
+}
+
+void Assembler::follow(StraightLine& line, std::uint32_t index) {
+    const Statement& s = statements_[index];
+    const std::uint8_t* bytes = output_.data() + s.offset;
+    const Effect effect = kEffectOf[bytes[0]];
+    switch (effect) {
+    case Effect::None:
+    case Effect::Branch:
+        return;
+    case Effect::Widen:
+    case Effect::Narrow:
+        for (std::size_t r = 0; r < kRegisters.size(); ++r)
+            if (bytes[1] & kRegisters[r].flag)
+                line.widths[r] = Width{true, effect == Effect::Widen, index};
+        return;
+    case Effect::Forget:
+        line.forget();
+        return;
+    case Effect::ShortReturn:
+        if (!line.routine.empty())
+            reportAt(s.line, Message::ShortReturnFromLongCall,
+                     {line.routine, InstructionSet::name(s.mnemonic)});
+        line.end();
+        return;
+    case Effect::Jump:
+    case Effect::LongReturn:
+        line.end();
+        return;
+    case Effect::AccumulatorImmediate:
+    case Effect::IndexImmediate:
+        for (std::size_t r = 0; r < kRegisters.size(); ++r)
+            if (kRegisters[r].immediate == effect)
+                checkImmediate(line, s, r);
+        return;
+    }
+}
+
+void Assembler::checkImmediate(const StraightLine& line, const Statement& s, std::size_t reg) {
+    const Width& width = line.widths[reg];
+    const bool wide = s.width == 2;
+    if (!width.known || wide == width.wide)
+        return;
+    const Statement& setter = statements_[width.setBy];
+    reportAt(s.line,
+             wide ? Message::ImmediateWiderThanRegister : Message::ImmediateNarrowerThanRegister,
+             {shownInstruction(s), shownInstruction(setter), lineOf(setter.line, s.line),
+              kRegisters[reg].name});
+}
+
+// "55", or "55 of sub.asm" when the line is in another file than `from`.
+std::string Assembler::lineOf(std::uint32_t line, std::uint32_t from) const {
+    const auto [name, number] = shownPlace(lines_[line]);
+    std::string out = std::to_string(number);
+    if (name != shownPlace(lines_[from]).first) {
+        out += " of ";
+        out += name;
+    }
+    return out;
+}
+
+} // namespace trasm
