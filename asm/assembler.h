@@ -145,6 +145,7 @@ class Assembler final : private Reporter, private Resolver {
     void writeChecked(const Value& value, std::uint8_t width, bool truncate, std::uint8_t* out);
     void checkSameBank(const Statement& statement, const Value& operand);
     void emitBranch(const Statement& statement, const Value& target, std::uint8_t* out);
+    void noteAddressTaken(const Value& value);
 
     // straight_line_checks.cpp
     struct StraightLine;
@@ -204,6 +205,9 @@ class Assembler final : private Reporter, private Resolver {
     bool originSet_ = false;
     std::size_t outputSize_ = 0;
     std::vector<std::uint8_t> output_;
+    // Pass::Emit: the places in the code that operands and data name, where
+    // code may be entered without a label.
+    std::vector<std::uint32_t> addressesTaken_;
 };
 
 } // namespace trasm

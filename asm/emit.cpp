@@ -90,6 +90,7 @@ void Assembler::emitData(const Statement& s, std::uint8_t* out) {
             continue;
         }
         const Value v = evaluateAt(s, item.expr);
+        noteAddressTaken(v);
         // A label in a word table is a pointer within its bank.
         writeChecked(v, s.width, v.address && s.width >= 2, out);
         out += s.width;
@@ -120,6 +121,7 @@ void Assembler::emitInstruction(const Statement& s, std::uint8_t* out) {
     case Mode::Relative:
     case Mode::RelativeLong: {
         const Value v = evaluateAt(s, s.first);
+        noteAddressTaken(v);
         if (s.form == Form::Immediate)
             writeChecked(v, s.width, false, out + 1);
         else
@@ -129,11 +131,19 @@ void Assembler::emitInstruction(const Statement& s, std::uint8_t* out) {
     default:
         if (s.first != kNoExpr) {
             const Value v = evaluateAt(s, s.first);
+            noteAddressTaken(v);
             checkSameBank(s, v);
             writeChecked(v, s.width, s.truncate, out + 1);
         }
         return;
     }
+}
+
+// A place in the code named by an operand or a table ("dw Routine+2",
+// "PER Back-1") may be jumped to, also where no label stands.
+void Assembler::noteAddressTaken(const Value& value) {
+    if (value.known && value.place)
+        addressesTaken_.push_back(static_cast<std::uint32_t>(value.value) & 0xFFFFFF);
 }
 
 // A 16-bit operand keeps the bank of the instruction (JSR, JMP) or of the

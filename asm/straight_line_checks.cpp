@@ -183,15 +183,16 @@ void Assembler::checkStraightLine() {
     }
 }
 
-// Statements that code may reach from elsewhere: labels and the targets of
-// branches, jumps and calls written as addresses ("BEQ *+5").
+// Statements that code may reach from elsewhere: labels, the places that
+// operands and data name, and the targets of branches, jumps and calls, also
+// those written as plain numbers ("BEQ $8004").
 std::vector<bool> Assembler::entryPoints() const {
     std::vector<bool> entered(statements_.size(), false);
     for (SymbolId id = 0; id < symbols_.size(); ++id)
         for (const Definition& d : symbols_[id].definitions)
             if (d.kind == SymbolKind::Label && d.statement < entered.size())
                 entered[d.statement] = true;
-    std::vector<std::uint32_t> targets;
+    std::vector<std::uint32_t> targets = addressesTaken_;
     for (const Statement& s : statements_) {
         if (s.kind != StatementKind::Instruction || !s.valid || s.size == 0)
             continue;

@@ -1,6 +1,7 @@
 ; Where something else may have set the widths, an immediate of either size
-; is silent: at the start, at a label or a branch target, and after PLP,
-; XCE, a call, a return, a jump or data.
+; is silent: at the start, at a label, a branch target or a place that an
+; operand or a table names, and after PLP, XCE, a call, a return, a jump or
+; data.
 	LDA #$00
 	LDX #$0000
 	REP #$30
@@ -39,6 +40,8 @@ Here:	LDA #$00		; a label: code elsewhere may jump here
 	BEQ *+4
 	REP #$20
 	LDA #$00		; the branch comes here with the accumulator 8-bit
+Entry:	SEP #$20
+	LDA #$0000		; a table below leads here, past the SEP
 	REP #$20
 	dcb $EA			; code written as data
 	LDA #$00
@@ -46,3 +49,4 @@ Here:	LDA #$00		; a label: code elsewhere may jump here
 	dcb "INIT"
 	LDA #$00
 Sub:	RTS
+Ways:	dw Entry,Entry+2
