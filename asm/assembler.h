@@ -150,7 +150,8 @@ class Assembler final : private Reporter, private Resolver {
     // straight_line_checks.cpp
     struct StraightLine;
     void checkStraightLine();
-    std::vector<bool> entryPoints() const;
+    void markWayIn(std::uint32_t address);
+    std::vector<bool> entryPoints();
     bool isMarker(const Statement& statement, std::string_view name, std::size_t firstAt) const;
     void follow(StraightLine& line, std::uint32_t index);
     void checkImmediate(const StraightLine& line, const Statement& statement, std::size_t reg);
@@ -205,9 +206,10 @@ class Assembler final : private Reporter, private Resolver {
     bool originSet_ = false;
     std::size_t outputSize_ = 0;
     std::vector<std::uint8_t> output_;
-    // Pass::Emit: the places in the code that operands and data name, where
-    // code may be entered without a label.
-    std::vector<std::uint32_t> addressesTaken_;
+    // By output offset, from Pass::Emit on: the places where code may be
+    // entered without a label, named by operands and data or reached by
+    // branches, jumps and calls.
+    std::vector<bool> waysIn_;
 };
 
 } // namespace trasm

@@ -46,6 +46,7 @@ void Assembler::emit() {
     pass_ = Pass::Emit;
     symbols_.resetEvaluation();
     output_.assign(outputSize_, 0);
+    waysIn_.assign(outputSize_ + 1, false);
     // Every equate once, so that a problem in a definition is reported at
     // its own line even when nothing uses it.
     for (std::uint32_t i = 0; i < statements_.size(); ++i) {
@@ -143,7 +144,7 @@ void Assembler::emitInstruction(const Statement& s, std::uint8_t* out) {
 // "PER Back-1") may be jumped to, also where no label stands.
 void Assembler::noteAddressTaken(const Value& value) {
     if (value.known && value.place)
-        addressesTaken_.push_back(static_cast<std::uint32_t>(value.value) & 0xFFFFFF);
+        markWayIn(static_cast<std::uint32_t>(value.value));
 }
 
 // A 16-bit operand keeps the bank of the instruction (JSR, JMP) or of the

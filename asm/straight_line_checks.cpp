@@ -183,26 +183,29 @@ void Assembler::checkStraightLine() {
     }
 }
 
+void Assembler::markWayIn(std::uint32_t address) {
+    const std::uint32_t offset = (address - origin_) & 0xFFFFFF;
+    if (offset < waysIn_.size())
+        waysIn_[offset] = true;
+}
+
 // Statements that code may reach from elsewhere: labels, the places that
 // operands and data name, and the targets of branches, jumps and calls, also
 // those written as plain numbers ("BEQ $8004").
-std::vector<bool> Assembler::entryPoints() const {
-    std::vector<bool> entered(statements_.size(), false);
-    for (SymbolId id = 0; id < symbols_.size(); ++id)
-        for (const Definition& d : symbols_[id].definitions)
-            if (d.kind == SymbolKind::Label && d.statement < entered.size())
-                entered[d.statement] = true;
-    std::vector<std::uint32_t> targets = addressesTaken_;
+std::vector<bool> Assembler::entryPoints() {
     for (const Statement& s : statements_) {
         if (s.kind != StatementKind::Instruction || !s.valid || s.size == 0)
             continue;
         if (const std::optional<std::uint32_t> target = targetOf(s, output_.data() + s.offset))
-            targets.push_back(*target);
+            markWayIn(*target);
     }
-    std::sort(targets.begin(), targets.end());
+    std::vector<bool> entered(statements_.size(), false);
     for (std::size_t i = 0; i < statements_.size(); ++i)
-        if (std::binary_search(targets.begin(), targets.end(), statements_[i].address))
-            entered[i] = true;
+        entered[i] = waysIn_[statements_[i].offset];
+    for (SymbolId id = 0; id < symbols_.size(); ++id)
+        for (const Definition& d : symbols_[id].definitions)
+            if (d.kind == SymbolKind::Label && d.statement < entered.size())
+                entered[d.statement] = true;
     return entered;
 }
 
