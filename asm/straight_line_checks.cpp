@@ -171,7 +171,7 @@ void Assembler::checkStraightLine() {
         if (entered[i] || !s.valid)
             line.end();
         if (!s.valid)
-            continue;
+            continue; // an error left it without bytes
         if (s.kind == StatementKind::Instruction && s.size > 0) {
             follow(line, i);
         } else if (s.kind == StatementKind::Data || s.kind == StatementKind::Binary) {
