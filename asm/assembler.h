@@ -151,7 +151,7 @@ class Assembler final : private Reporter, private Resolver {
     struct StraightLine;
     void checkStraightLine();
     void markWayIn(std::uint32_t address);
-    std::vector<bool> entryPoints();
+    void markLabels();
     bool isMarker(const Statement& statement, std::string_view name, std::size_t firstAt) const;
     void follow(StraightLine& line, std::uint32_t index);
     void checkImmediate(const StraightLine& line, const Statement& statement, std::size_t reg);
@@ -207,8 +207,8 @@ class Assembler final : private Reporter, private Resolver {
     std::size_t outputSize_ = 0;
     std::vector<std::uint8_t> output_;
     // By output offset, from Pass::Emit on: the places where code may be
-    // entered without a label, named by operands and data or reached by
-    // branches, jumps and calls.
+    // entered from elsewhere, named by operands and data, reached by a
+    // branch, or (after markLabels) labelled.
     std::vector<bool> waysIn_;
 };
 

@@ -10,6 +10,15 @@
 namespace trasm {
 namespace {
 
+// Where a branch goes (or what PER pushes), from the displacement written:
+// the program counter wraps within its bank.
+std::uint32_t branchTarget(const Statement& s, const std::uint8_t* out) {
+    const std::uint32_t distance =
+        s.mode == Mode::RelativeLong ? out[1] | std::uint32_t{out[2]} << 8
+                                     : static_cast<std::uint32_t>(static_cast<std::int8_t>(out[1]));
+    return (s.address & 0xFF0000) | ((s.address + s.size + distance) & 0xFFFF);
+}
+
 // As many upper-case digits as the value needs, at least `digits`.
 std::string hex(std::int64_t value, int digits = 1) {
     const auto v = static_cast<std::uint64_t>(value);
@@ -122,11 +131,11 @@ void Assembler::emitInstruction(const Statement& s, std::uint8_t* out) {
     case Mode::Relative:
     case Mode::RelativeLong: {
         const Value v = evaluateAt(s, s.first);
-        noteAddressTaken(v);
         if (s.form == Form::Immediate)
             writeChecked(v, s.width, false, out + 1);
         else
             emitBranch(s, v, out);
+        markWayIn(branchTarget(s, out));
         return;
     }
     default:
@@ -140,8 +149,8 @@ void Assembler::emitInstruction(const Statement& s, std::uint8_t* out) {
     }
 }
 
-// A place in the code named by an operand or a table ("dw Routine+2",
-// "PER Back-1") may be jumped to, also where no label stands.
+// A place in the code named by an operand or a table ("JSR Sub",
+// "dw Routine+2") may be jumped to, also where no label stands.
 void Assembler::noteAddressTaken(const Value& value) {
     if (value.known && value.place)
         markWayIn(static_cast<std::uint32_t>(value.value));

@@ -3,11 +3,10 @@
 // register widths are those the last REP or SEP set, and the routine behind
 // dcb "INIT" or dcb "MAIN" leaves by the first return it reaches. The checks
 // read the bytes Pass::Emit wrote, as the CPU will. Wherever anything else
-// could decide (a label or a branch target, a call, PLP, data), they know
-// nothing and stay silent.
+// could decide (a label or another place the code names or branches to, a
+// call, PLP, data), they know nothing and stay silent.
 #include "asm/assembler.h"
 
-#include <algorithm>
 #include <array>
 #include <span>
 
@@ -20,7 +19,6 @@ enum class Effect : std::uint8_t {
     Widen,       // REP: the width bits set in its operand become 16-bit
     Narrow,      // SEP: they become 8-bit
     Forget,      // the code goes on, but the widths are not known after it
-    Branch,      // the code goes on; the target is entered from here
     Jump,        // the code does not go on below
     LongReturn,  // RTL
     ShortReturn, // RTS, RTI: wrong where a long call entered
@@ -43,14 +41,6 @@ constexpr OpcodeEffect kEffects[] = {
     {0x20, Effect::Forget}, // JSR abs
     {0xFC, Effect::Forget}, // JSR (abs,x)
     {0x22, Effect::Forget}, // JSL
-    {0x10, Effect::Branch}, // BPL
-    {0x30, Effect::Branch}, // BMI
-    {0x50, Effect::Branch}, // BVC
-    {0x70, Effect::Branch}, // BVS
-    {0x90, Effect::Branch}, // BCC
-    {0xB0, Effect::Branch}, // BCS
-    {0xD0, Effect::Branch}, // BNE
-    {0xF0, Effect::Branch}, // BEQ
     {0x80, Effect::Jump},   // BRA
     {0x82, Effect::Jump},   // BRL
     {0x4C, Effect::Jump},   // JMP abs
@@ -106,29 +96,6 @@ struct Width {
     std::uint32_t setBy = 0;
 };
 
-// Where a branch, jump or call with its target in the operand goes.
-std::optional<std::uint32_t> targetOf(const Statement& s, const std::uint8_t* bytes) {
-    const Effect effect = kEffectOf[bytes[0]];
-    if (effect != Effect::Branch && effect != Effect::Jump && effect != Effect::Forget)
-        return std::nullopt;
-    const std::uint32_t bank = s.address & 0xFF0000;
-    const std::uint32_t word = s.size > 2 ? bytes[1] | std::uint32_t{bytes[2]} << 8 : 0;
-    switch (s.mode) {
-    case Mode::Relative:
-        return bank | ((s.address + s.size +
-                        static_cast<std::uint32_t>(static_cast<std::int8_t>(bytes[1]))) &
-                       0xFFFF);
-    case Mode::RelativeLong:
-        return bank | ((s.address + s.size + word) & 0xFFFF);
-    case Mode::Absolute:
-        return bank | word;
-    case Mode::Long:
-        return word | std::uint32_t{bytes[3]} << 16;
-    default:
-        return std::nullopt;
-    }
-}
-
 // "LDA.W #$40" as the source writes it, in upper case.
 std::string shownInstruction(const Statement& s) {
     constexpr std::array<std::string_view, 4> kSuffixes = {"", ".B", ".W", ".L"};
@@ -142,9 +109,7 @@ std::string shownInstruction(const Statement& s) {
 }
 
 std::size_t firstOccurrence(std::span<const std::uint8_t> bytes, std::string_view text) {
-    const auto at = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
-    return at == bytes.end() ? std::string_view::npos
-                             : static_cast<std::size_t>(at - bytes.begin());
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()).find(text);
 }
 
 } // namespace
@@ -161,19 +126,20 @@ struct Assembler::StraightLine {
 };
 
 void Assembler::checkStraightLine() {
-    const std::vector<bool> entered = entryPoints();
+    markLabels();
     std::array<std::size_t, kMarkers.size()> markersAt{};
     for (std::size_t m = 0; m < kMarkers.size(); ++m)
         markersAt[m] = firstOccurrence(output_, kMarkers[m]);
     StraightLine line;
     for (std::uint32_t i = 0; i < statements_.size(); ++i) {
         const Statement& s = statements_[i];
-        if (entered[i] || !s.valid)
+        if (!s.valid || waysIn_[s.offset])
             line.end();
         if (!s.valid)
             continue; // an error left it without bytes
         if (s.kind == StatementKind::Instruction && s.size > 0) {
-            follow(line, i);
+            if (kEffectOf[output_[s.offset]] != Effect::None)
+                follow(line, i);
         } else if (s.kind == StatementKind::Data || s.kind == StatementKind::Binary) {
             line.end();
             for (std::size_t m = 0; m < kMarkers.size(); ++m)
@@ -189,24 +155,13 @@ void Assembler::markWayIn(std::uint32_t address) {
         waysIn_[offset] = true;
 }
 
-// Statements that code may reach from elsewhere: labels, the places that
-// operands and data name, and the targets of branches, jumps and calls, also
-// those written as plain numbers ("BEQ $8004").
-std::vector<bool> Assembler::entryPoints() {
-    for (const Statement& s : statements_) {
-        if (s.kind != StatementKind::Instruction || !s.valid || s.size == 0)
-            continue;
-        if (const std::optional<std::uint32_t> target = targetOf(s, output_.data() + s.offset))
-            markWayIn(*target);
-    }
-    std::vector<bool> entered(statements_.size(), false);
-    for (std::size_t i = 0; i < statements_.size(); ++i)
-        entered[i] = waysIn_[statements_[i].offset];
+// Labels join the places that Pass::Emit found named by operands and data
+// or reached by branches: code may be entered there from elsewhere.
+void Assembler::markLabels() {
     for (SymbolId id = 0; id < symbols_.size(); ++id)
         for (const Definition& d : symbols_[id].definitions)
-            if (d.kind == SymbolKind::Label && d.statement < entered.size())
-                entered[d.statement] = true;
-    return entered;
+            if (d.kind == SymbolKind::Label && d.statement < statements_.size())
+                waysIn_[statements_[d.statement].offset] = true;
 }
 
 // The marker the inserter finds: `dcb "INIT"` whose bytes are the first
@@ -222,7 +177,6 @@ void Assembler::follow(StraightLine& line, std::uint32_t index) {
     const Effect effect = kEffectOf[bytes[0]];
     switch (effect) {
     case Effect::None:
-    case Effect::Branch:
         return;
     case Effect::Widen:
     case Effect::Narrow:
