@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -143,6 +145,17 @@ TEST_F(BootOnCore, TellsAChangingScreenFromAStoppedOne) {
                               "frames: 90\n"
                               "distinct pictures: 1\n"
                               "last 60 frames: all black\n");
+}
+
+TEST_F(BootOnCore, EveryBootOfOneRomIsTheSame) {
+    // The core fills work RAM the game never wrote from a seed it takes from
+    // the clock's seconds; vesmark-boot holds that clock still.
+    const std::vector<std::string> options{"--frames", "5", "--ram", "200:20"};
+    const auto first = bootRom("stop", options);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const auto second = bootRom("stop", options);
+    EXPECT_EQ(first.status, 0) << first.errors;
+    EXPECT_EQ(first.output, second.output);
 }
 
 TEST_F(Boot, RefusesAFileThatIsNoCartridge) {
