@@ -1,0 +1,13 @@
+# Writes a C++ source that holds a file's bytes (cmake -P):
+#   -DINPUT=file -DOUTPUT=file.cpp -DNAME=functionName
+# The source defines std::span<const std::uint8_t> NAME() with them.
+file(READ ${INPUT} hex HEX)
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],))"
+       "\\1\n" bytes "${bytes}")
+get_filename_component(name ${INPUT} NAME)
+file(WRITE ${OUTPUT}
+     "// Made at build time from ${name}; do not edit.\n"
+     "#include <cstdint>\n#include <span>\n\n"
+     "namespace {\nconst std::uint8_t kBytes[] = {\n${bytes}};\n}\n\n"
+     "std::span<const std::uint8_t> ${NAME}() {\n    return kBytes;\n}\n")
