@@ -42,7 +42,7 @@ cleanup() {
 trap cleanup EXIT
 $sudo dpkg -i "$package" >/dev/null
 
-for file in /usr/bin/vesmark /usr/bin/vesmark-inspect /usr/bin/trasm.exe /usr/bin/mainlink /usr/bin/demo_rom \
+for file in /usr/bin/vesmark /usr/bin/vesmark-inspect /usr/bin/vesmark-boot /usr/bin/trasm.exe /usr/bin/mainlink /usr/bin/demo_rom \
     /usr/share/doc/vesmark/README.md /usr/share/doc/vesmark/asm/README.md \
     /usr/share/vesmark/maincode/main.asm /usr/share/vesmark/demo/list.txt; do
     dpkg -L vesmark | grep -qx "$file" || fail "the package does not install $file"
@@ -76,6 +76,10 @@ cmp "$scratch/native/demo.smc" "$scratch/installed/demo.smc" ||
 [ "$(cd "$scratch/installed" && /usr/bin/vesmark-inspect demo.smc)" = \
     "$(cd "$scratch/native" && "$native/vesmark-inspect" demo.smc)" ] ||
     fail "the installed vesmark-inspect reads the demo's ROM otherwise than the build's"
+# The installed vesmark-boot on the core where the package recommends it.
+[ "$(cd "$scratch/installed" && /usr/bin/vesmark-boot demo.smc --frames 60 --ram 0:10)" = \
+    "$(cd "$scratch/native" && "$native/vesmark-boot" demo.smc --frames 60 --ram 0:10)" ] ||
+    fail "the installed vesmark-boot runs the demo's ROM otherwise than the build's"
 files=$(dpkg -L vesmark | while read -r f; do [ ! -f "$f" ] || echo "$f"; done)
 echo "deb.sh: $(basename "$package") ($(du -k "$package" | cut -f1) KiB) installs with dpkg -i" \
     "and runs its demo; $(wc -l <<<"$files") files:"
