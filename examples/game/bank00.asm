@@ -109,7 +109,25 @@ NmiDone:	REP #$30
 ; A crash stops here: BRK, COP, IRQ.
 Halt:		STP
 
-InitPpu:	LDA #$11		; mode 1, BG1 in 16x16 tiles
+; Every PPU register the game uses from a known value: the console leaves
+; some (mosaic, windows, colour maths) as they happen to be.
+InitPpu:	LDX #$05		; $2105-$210C: mode, mosaic, maps, characters
+-		STZ $2100,x
+		INX
+		CPX #$0D
+		BNE -
+		LDX #$0D		; $210D-$2114: scroll, written twice
+-		STZ $2100,x
+		STZ $2100,x
+		INX
+		CPX #$15
+		BNE -
+		LDX #$23		; $2123-$2133: windows, screens, colour maths
+-		STZ $2100,x
+		INX
+		CPX #$34
+		BNE -
+		LDA #$11		; mode 1, BG1 in 16x16 tiles
 		STA $2105
 		LDA #$78		; BG1 map at VRAM $7800, 32x32
 		STA $2107
@@ -118,14 +136,6 @@ InitPpu:	LDA #$11		; mode 1, BG1 in 16x16 tiles
 		STA $2101
 		LDA #$11		; BG1 and sprites on the main screen
 		STA $212C
-		STZ $212D
-		STZ $2130
-		STZ $2131
-		STZ $2133
-		STZ $210D
-		STZ $210D
-		STZ $210E
-		STZ $210E
 		; VRAM to zero
 		LDA #$80
 		STA $2115
@@ -262,8 +272,9 @@ Pixel:		LDA (ArtPointer),y
 		INC ArtQuadrant
 		LDA ArtQuadrant
 		CMP #$04
-		BNE Quadrant
-		RTS
+		BEQ +
+		JMP Quadrant
++		RTS
 
 ; BG1's map from LevelMap: 14 rows of 16 blocks of 16x16, palette 1.
 DrawLevel:	LDA #$80
