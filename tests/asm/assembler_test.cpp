@@ -115,7 +115,7 @@ TEST(WholeProgram, EveryOrgPlacesItsCodeAtItsPlaceInTheImage) {
     const Result r = assembleProgram("org $008000\nReset: JSL Far\n  BRA Reset\n"
                                      "org $00FFFC\n  dw Reset\n"
                                      "org $018000\nFar: LDA Table,x\n  RTL\n"
-                                     "org $81FFFE\nTable: db 1,2\n");
+                                     "org $01FFFE\nTable: db 1,2\n");
     EXPECT_EQ(renderReport(r), "");
     ASSERT_EQ(r.bytes.size(), 0x10000u);
     EXPECT_EQ(hex({r.bytes.begin(), r.bytes.begin() + 6}), "22 00 80 01 80 FA");
