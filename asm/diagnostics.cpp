@@ -55,8 +55,7 @@ constexpr MessageInfo kMessages[] = {
     {Message::OrgNotInRom, E,
      "org ${} is no place in a LoROM image: the ROM lies at $8000..$FFFF of banks $00..$7D "
      "and $80..$FF"},
-    {Message::Overlap, E,
-     "the bytes from ${} to ${} overlap those placed from {} (${})"},
+    {Message::Overlap, E, "the bytes from ${} to ${} overlap those placed from {} (${})"},
     {Message::PastEndOfBank, E,
      "code or data at ${} runs past the end of bank ${}; the bytes after it would not follow "
      "on in that bank"},

@@ -177,8 +177,7 @@ void Assembler::reportOverlaps(std::vector<Segment> segments) {
             reportAt(statements_[later.statement].line, Message::Overlap,
                      {hexUpper(later.address, 6), hexUpper(lastAddress(later), 6),
                       placeOf(statements_[earlier.statement].line),
-                      hexUpper(earlier.address, 6) + " to $" +
-                          hexUpper(lastAddress(earlier), 6)});
+                      hexUpper(earlier.address, 6) + " to $" + hexUpper(lastAddress(earlier), 6)});
         }
     }
 }

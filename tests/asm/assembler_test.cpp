@@ -143,8 +143,7 @@ TEST_P(WholeProgramErrors, AreReportedAtTheirOrg) {
 INSTANTIATE_TEST_SUITE_P(
     Assembler, WholeProgramErrors,
     testing::Values(
-        ProgramCase{"TwoOrgsClaimTheSameBytes",
-                    "org $018000\n  dcb 1,2,3,4\norg $018002\n  RTS\n",
+        ProgramCase{"TwoOrgsClaimTheSameBytes", "org $018000\n  dcb 1,2,3,4\norg $018002\n  RTS\n",
                     "t.asm:3: error: the bytes from $018002 to $018002 overlap those placed "
                     "from t.asm:1 ($018000 to $018003)\n    org $018002\n" +
                         kOne},
@@ -184,7 +183,6 @@ TEST_P(Diagnostics, SayWhereAndWhat) {
     const BadSource& c = GetParam();
     EXPECT_EQ(renderReport(assembleText(c.source)), c.report);
 }
-
 
 INSTANTIATE_TEST_SUITE_P(
     Assembler, Diagnostics,

@@ -282,8 +282,8 @@ TEST_P(DemoBoot, TheRecordShowsWhatRan) {
     } else {
         EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
                                 [&](const std::string& p) { return p.starts_with(c.expected); }))
-            << "expected a problem starting \"" << c.expected << "\"; the record shows:"
-            << (problems.empty() ? "\n  nothing wrong" : shown);
+            << "expected a problem starting \"" << c.expected
+            << "\"; the record shows:" << (problems.empty() ? "\n  nothing wrong" : shown);
     }
 #endif
 }
