@@ -122,16 +122,16 @@ while read -r number cfg; do
         init=$(word $((0x1BC00 + 2 * b)))
         runs=$(word $((0x1BE00 + 2 * b)))
         since=$((seen - $(word $((0x1BA00 + 2 * b))) + 1))
-        what="the replacement of game sprite $(printf %02x $b)"
+        what="game sprite $(printf %02x $b)'s replacement ran"
     else
         init=$(word $((0x1B100 + 2 * n)))
         runs=$(word $((0x1B300 + 2 * n)))
         since=$((seen - $(word $((0x1B500 + 2 * n))) + 1))
-        what="its INIT and MAIN"
+        what="ran"
     fi
     [ "$init" -eq 1 ] && [ "$runs" -eq "$since" ] ||
-        fail "$number $cfg: $what ran $init and $runs times in the $since frames since it appeared, not once and $since times"
-    echo "demo: $number $cfg: $what ran once and then every frame since it appeared ($runs)"
+        fail "$number $cfg: $what its INIT $init times and its MAIN $runs times in the $since frames since it appeared; once and $since times expected"
+    echo "demo: $number $cfg: $what its INIT once, then its MAIN in each of the $since frames since"
 done <list.txt
 echo "demo: every entry of list.txt ran on the SNES core; its last picture is screen.png:"
 sed -n '/^frames:/,$s/^/demo:   /p' boot.txt

@@ -45,6 +45,16 @@
 ; 10    $02:AFFE   JSL   5       runs the generator             RTL, carry
 ; 11    $01:87A7   JML   4       moves a sprite before its MAIN JML $0187AB
 ;
+; Vesmark also writes two fixed patches into the game, which this code
+; relies on:
+; - $01:82B3, C2 85: game sprite 9B's entry of the game's MAIN table (the
+;   second 16-bit table, $01:817D), $85C2 instead of the game's routine that
+;   erases a number it does not know: RunRoutine, whose hook 3 runs the MAIN
+;   of a custom sprite;
+; - $01:C089, LDA $7FAB10,x : four NOPs : STA $187B,x over the game's
+;   SetVariant, which worked a sprite's variant out from its level entry:
+;   the game now takes each slot's variant from Variant below.
+;
 ; Custom sprites in the level: the level's sprite data marks an entry whose
 ; number is a custom sprite number with bit 7 of its flags. The number
 ; picks the sprite table entry; the entry's type decides:
