@@ -44,6 +44,7 @@ Result Assembler::run(const std::string& path) {
     readSource(path);
     layout();
     emit();
+    checkStraightLine();
 
     Result result;
     result.assembled = sourceRead_;

@@ -2,8 +2,9 @@
 // read_sources.cpp (files and includes), read_lines.cpp (labels, equates,
 // statements), read_directives.cpp and read_operands.cpp; Pass::Layout is
 // layout.cpp; Pass::Emit is emit.cpp; assembler.cpp runs them in order and
-// resolves symbols for all three; report.cpp writes the error file's text
-// and the listing.
+// resolves symbols for all three; straight_line_checks.cpp then warns about
+// code that would crash; report.cpp writes the error file's text and the
+// listing.
 #pragma once
 
 #include "asm/diagnostics.h"
@@ -153,6 +154,17 @@ class Assembler final : private Reporter, private Resolver {
     void writeChecked(const Value& value, std::uint8_t width, bool truncate, std::uint8_t* out);
     void checkSameBank(const Statement& statement, const Value& operand);
     void emitBranch(const Statement& statement, const Value& target, std::uint8_t* out);
+    void noteAddressTaken(const Value& value);
+
+    // straight_line_checks.cpp
+    struct StraightLine;
+    void checkStraightLine();
+    void markWayIn(std::uint32_t address);
+    void markLabels();
+    bool isMarker(const Statement& statement, std::string_view name, std::size_t firstAt) const;
+    void follow(StraightLine& line, std::uint32_t index);
+    void checkImmediate(const StraightLine& line, const Statement& statement, std::size_t reg);
+    std::string lineOf(std::uint32_t line, std::uint32_t from) const;
 
     // report.cpp
     std::vector<ListingEntry> listing() const;
@@ -203,6 +215,10 @@ class Assembler final : private Reporter, private Resolver {
     bool originSet_ = false;
     std::size_t outputSize_ = 0;
     std::vector<std::uint8_t> output_;
+    // By output offset, from Pass::Emit on: the places where code may be
+    // entered from elsewhere, named by operands and data, reached by a
+    // branch, or (after markLabels) labelled.
+    std::vector<bool> waysIn_;
 };
 
 } // namespace trasm

@@ -63,6 +63,15 @@ constexpr MessageInfo kMessages[] = {
      "'{}' is ${}, in another bank than this instruction at ${}: a 16-bit operand stays in "
      "the instruction's bank"},
     {Message::OutputTooLarge, E, "output exceeds {} bytes"},
+    {Message::ImmediateNarrowerThanRegister, W,
+     "{} is assembled 8-bit, but {} at line {} made the {} 16-bit: the CPU will read one more "
+     "byte"},
+    {Message::ImmediateWiderThanRegister, W,
+     "{} is assembled 16-bit, but {} at line {} made the {} 8-bit: the CPU will read one byte "
+     "fewer"},
+    {Message::ShortReturnFromLongCall, W,
+     "{} is entered by a long call from the sprite table; {} here returns to the wrong place: "
+     "use RTL"},
     {Message::NotShown, E, "{} not shown"},
     {Message::Summary, E, "Although the file was assembled, {} {} found."},
     {Message::NothingAssembled, E, "Nothing was assembled."},

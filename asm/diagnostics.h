@@ -57,6 +57,10 @@ enum class Message : std::uint8_t {
     PastEndOfBank,
     OperandInOtherBank,
     OutputTooLarge,
+    // straight-line code that would crash
+    ImmediateNarrowerThanRegister,
+    ImmediateWiderThanRegister,
+    ShortReturnFromLongCall,
     // closing lines of the error file
     NotShown,
     Summary,

@@ -10,6 +10,15 @@
 namespace trasm {
 namespace {
 
+// Where a branch goes (or what PER pushes), from the displacement written:
+// the program counter wraps within its bank.
+std::uint32_t branchTarget(const Statement& s, const std::uint8_t* out) {
+    const std::uint32_t distance =
+        s.mode == Mode::RelativeLong ? out[1] | std::uint32_t{out[2]} << 8
+                                     : static_cast<std::uint32_t>(static_cast<std::int8_t>(out[1]));
+    return (s.address & 0xFF0000) | ((s.address + s.size + distance) & 0xFFFF);
+}
+
 // As many upper-case digits as the value needs, at least `digits`.
 std::string hex(std::int64_t value, int digits = 1) {
     const auto v = static_cast<std::uint64_t>(value);
@@ -46,6 +55,7 @@ void Assembler::emit() {
     pass_ = Pass::Emit;
     symbols_.resetEvaluation();
     output_.assign(outputSize_, 0);
+    waysIn_.assign(outputSize_ + 1, false);
     // Every equate once, so that a problem in a definition is reported at
     // its own line even when nothing uses it.
     for (std::uint32_t i = 0; i < statements_.size(); ++i) {
@@ -90,6 +100,7 @@ void Assembler::emitData(const Statement& s, std::uint8_t* out) {
             continue;
         }
         const Value v = evaluateAt(s, item.expr);
+        noteAddressTaken(v);
         // A label in a word table is a pointer within its bank.
         writeChecked(v, s.width, v.address && s.width >= 2, out);
         out += s.width;
@@ -124,16 +135,25 @@ void Assembler::emitInstruction(const Statement& s, std::uint8_t* out) {
             writeChecked(v, s.width, false, out + 1);
         else
             emitBranch(s, v, out);
+        markWayIn(branchTarget(s, out));
         return;
     }
     default:
         if (s.first != kNoExpr) {
             const Value v = evaluateAt(s, s.first);
+            noteAddressTaken(v);
             checkSameBank(s, v);
             writeChecked(v, s.width, s.truncate, out + 1);
         }
         return;
     }
+}
+
+// A place in the code named by an operand or a table ("JSR Sub",
+// "dw Routine+2") may be jumped to, also where no label stands.
+void Assembler::noteAddressTaken(const Value& value) {
+    if (value.known && value.place)
+        markWayIn(static_cast<std::uint32_t>(value.value));
 }
 
 // A 16-bit operand keeps the bank of the instruction (JSR, JMP) or of the

@@ -149,7 +149,9 @@ class BankGenerator {
             both("\tINC A\n\tASL\n\tXBA", "\tinc a\n\tasl\n\txba", 3);
             break;
         case 16:
-            both("\tREP #$30\n\tSEP #$20\n\tPHB\n\tPLB", "\trep #$30\n\tsep #$20\n\tphb\n\tplb", 6);
+            // PLP gives back the widths, as real code does: the immediates
+            // after it keep meaning the sizes they are written with.
+            both("\tPHP\n\tREP #$30\n\tSEP #$20\n\tPLP", "\tphp\n\trep #$30\n\tsep #$20\n\tplp", 6);
             break;
         case 17:
             both("\tMVN $7E,$7F", "\tmvn #$7E,#$7F", 3);
@@ -181,7 +183,7 @@ class BankGenerator {
         both(r + ":", r + ":", 0);
         both(r + "_loop:\tLDA " + r + "_done", r + "_loop:\tlda " + r + "_done", 3);
         both("\tBEQ " + r + "_done", "\tbeq " + r + "_done", 2);
-        // At most 4 bytes an instruction (6 for one case): the branches
+        // At most 4 bytes an instruction (6 for two cases): the branches
         // over the body stay within reach.
         const unsigned count = 8 + pick(12);
         for (unsigned i = 0; i < count; ++i)

@@ -54,7 +54,9 @@ struct Operand {
 const std::map<Mode, Operand> kOperands = {
     {Mode::Implied, {"", ""}},
     {Mode::Accumulator, {"A", "a"}},
-    {Mode::ImmediateByte, {"#$30", "#$30"}},
+    // REP and SEP: flags other than the widths, so that the immediates that
+    // follow them mean the sizes they are written with.
+    {Mode::ImmediateByte, {"#$C3", "#$C3"}},
     {Mode::Signature, {"#$12", "$12"}},
     {Mode::Direct, {"$12", "z:$12"}},
     {Mode::DirectX, {"$12,x", "z:$12,x"}},

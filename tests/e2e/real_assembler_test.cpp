@@ -201,6 +201,49 @@ TEST(RealAssembler, AWarningIsShownAndTheSpriteGoesIn) {
     EXPECT_TRUE(sameBytes(expected, dir.read("rom.smc")));
 }
 
+// Warnings about code that would crash appear once, from the pass at the
+// real place, and change nothing else: the run goes on without a question,
+// and the ROM is byte for byte that of the same code with a label in front
+// of each faulty line, which silences both warnings.
+TEST(RealAssembler, CrashWarningsAreShownOnceAndTheSpriteGoesInAsWritten) {
+    const std::string warned = "\tdcb \"INIT\"\n\tREP #$20\n\tLDA #$00\n\tSEP #$20\n\tRTS\n"
+                               "\tdcb \"MAIN\"\n\tRTL\n";
+    const std::string silenced = "\tdcb \"INIT\"\n\tREP #$20\nWide:\tLDA #$00\n\tSEP #$20\n"
+                                 "Back:\tRTS\n\tdcb \"MAIN\"\n\tRTL\n";
+    const std::string warnings =
+        ".\\sprites\\crash.asm:3: warning: LDA #$00 is assembled 8-bit, but REP #$20 at line 2 "
+        "made the accumulator 16-bit: the CPU will read one more byte\n"
+        "    \tLDA #$00\n"
+        ".\\sprites\\crash.asm:5: warning: INIT is entered by a long call from the sprite table; "
+        "RTS here returns to the wrong place: use RTL\n"
+        "    \tRTS\n";
+    Bytes expected = withStandardMain(makeRom(17));
+    put(expected, MainPlace{}.entryOffset(0x20),
+        {0x01, 0, 0, 0, 0, 0, 0, 0, 0x1B, 0x90, 0x10, 0x26, 0x90, 0x10, 0, 0});
+    put(expected, 0x8120C,
+        taggedBlock({0x49, 0x4E, 0x49, 0x54, 0xC2, 0x20, 0xA9, 0x00, 0xE2, 0x20, 0x60, 0x4D, 0x41,
+                     0x49, 0x4E, 0x6B}));
+
+    for (const auto& [source, console] :
+         {std::pair{warned, warnings}, std::pair{silenced, std::string()}}) {
+        SCOPED_TRACE(source);
+        Workdir dir;
+        prepare(dir, "20 crash.cfg\n");
+        dir.write("sprites/crash.cfg", "1 0 0 0 0 0 0 0 0 0 crash.asm\n");
+        dir.write("sprites/crash.asm", source);
+
+        const auto result = dir.runOnConsole({"rom.smc", "list.txt"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.output,
+                  standardHead() + "\ninserting sprite: 20\n.\\sprites\\crash.cfg\n" + kRunning +
+                      "PC: 0x8120c  (SNES: 10:900c)\n" + kRunning + console +
+                      "init offset: 4\nmain offset: f\nwrote 1b bytes\n" + successTail());
+        // The error file holds them too, without the word that asks the user.
+        EXPECT_EQ(dir.readText("TMPASM.ERR"), console);
+        EXPECT_TRUE(sameBytes(expected, dir.read("rom.smc")));
+    }
+}
+
 // incsrc looks beside the sprite first, then in the working folder, whose
 // parts.asm would give other bytes.
 TEST(RealAssembler, IncludedFilesAreFoundBesideTheSprite) {
