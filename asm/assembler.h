@@ -135,7 +135,16 @@ class Assembler final : private Reporter, private Resolver {
     void parseInstruction(std::size_t pos, Statement& statement);
 
     // layout.cpp
+    // The bytes one org places, from file offset `start` up to `end`.
+    struct Segment {
+        std::uint32_t start;
+        std::uint32_t end;
+        std::uint32_t address;
+        std::uint32_t statement; // its org, or 0 for code before any org
+    };
     void layout();
+    static std::optional<std::uint32_t> loromOffset(std::uint32_t address);
+    void reportOverlaps(std::vector<Segment> segments);
     void chooseMode(Statement& statement);
 
     // emit.cpp

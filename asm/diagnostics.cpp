@@ -52,6 +52,10 @@ constexpr MessageInfo kMessages[] = {
      "org ${} after the first statement, where the address is ${}: the inserter chooses where "
      "the code goes, so a sprite has no org of its own"},
     {Message::OrgOutOfRange, E, "org address {} is outside $000000..$FFFFFF"},
+    {Message::OrgNotInRom, E,
+     "org ${} is no place in a LoROM image: the ROM lies at $8000..$FFFF of banks $00..$7D "
+     "and $80..$FF"},
+    {Message::Overlap, E, "the bytes from ${} to ${} overlap those placed from {} (${})"},
     {Message::PastEndOfBank, E,
      "code or data at ${} runs past the end of bank ${}; the bytes after it would not follow "
      "on in that bank"},
@@ -72,11 +76,13 @@ constexpr MessageInfo kMessages[] = {
     {Message::Summary, E, "Although the file was assembled, {} {} found."},
     {Message::NothingAssembled, E, "Nothing was assembled."},
     {Message::Usage, E,
-     "usage: trasm.exe FILE.asm [-f] [-o OUT] [-l LISTING] [--help] [--version]\n"
+     "usage: trasm.exe FILE.asm [-f] [-o OUT] [-l LISTING] [--lorom] [--help] [--version]\n"
      "Assembles 65816 source FILE.asm into flat bytes.\n"
      "  -f          flat binary output (the only format; accepted for compatibility)\n"
      "  -o OUT      write the bytes to OUT instead of FILE.bin in the working folder\n"
      "  -l LISTING  write a listing of addresses, bytes and source lines\n"
+     "  --lorom     place the code of every org at its place in a LoROM image (a whole\n"
+     "              program of several banks); OUT is the image from its first byte\n"
      "  --help      show this text\n"
      "  --version   show the version\n"
      "Diagnostics go to standard output and to FILE.ERR (base name upper-cased) in\n"

@@ -52,6 +52,8 @@ enum class Message : std::uint8_t {
     OrgNotKnown,
     OrgMoves,
     OrgOutOfRange,
+    OrgNotInRom,
+    Overlap,
     PastEndOfBank,
     OperandInOtherBank,
     OutputTooLarge,

@@ -71,10 +71,14 @@ void Assembler::layout() {
     symbols_.resetEvaluation();
     std::uint32_t pc = kDefaultOrigin;
     std::uint32_t bank = pc >> 16; // every byte stays in the bank the code starts in
-    std::size_t offset = 0;
+    std::size_t offset = options_.lorom ? *loromOffset(pc) : 0;
+    std::size_t end = 0;
     bool full = false;
     bool begun = false; // a label, code or data has had its address
     bool pastEnd = false;
+    // A whole program: the runs of bytes that each org starts, to find two
+    // that claim the same place in the image.
+    std::vector<Segment> segments{{static_cast<std::uint32_t>(offset), 0, pc, 0}};
     for (std::uint32_t i = 0; i < statements_.size(); ++i) {
         Statement& s = statements_[i];
         currentLine_ = s.line;
@@ -85,21 +89,33 @@ void Assembler::layout() {
         if (full)
             s.valid = false;
         if (s.valid && s.kind == StatementKind::Org) {
-            // Only the first statement places the code: the flat output has
-            // no gaps, so a later org would give the bytes after it addresses
-            // they do not have in the ROM.
+            // Without --lorom only the first statement places the code: the
+            // flat output has no gaps, so a later org would give the bytes
+            // after it addresses they do not have in the ROM.
             const Value v = evaluateAt(s, s.first);
+            const auto address = static_cast<std::uint32_t>(v.value);
             if (!v.known) {
                 report(Message::OrgNotKnown, {});
             } else if (v.value < 0 || v.value > 0xFFFFFF) {
                 report(Message::OrgOutOfRange, {shownValue(v.value)});
+            } else if (options_.lorom) {
+                if (const std::optional<std::uint32_t> at = loromOffset(address)) {
+                    pc = address;
+                    bank = pc >> 16;
+                    offset = *at;
+                    pastEnd = false;
+                    s.address = pc;
+                    s.offset = *at;
+                    segments.push_back({*at, *at, pc, i});
+                } else {
+                    report(Message::OrgNotInRom, {hexUpper(address, 6)});
+                }
             } else if (!begun) {
-                pc = static_cast<std::uint32_t>(v.value);
+                pc = address;
                 bank = pc >> 16;
                 s.address = pc;
-            } else if (static_cast<std::uint32_t>(v.value) != pc) {
-                report(Message::OrgMoves,
-                       {hexUpper(static_cast<std::uint64_t>(v.value), 6), hexUpper(pc, 6)});
+            } else if (address != pc) {
+                report(Message::OrgMoves, {hexUpper(address, 6), hexUpper(pc, 6)});
             }
         } else if (s.valid && s.kind == StatementKind::Instruction) {
             chooseMode(s);
@@ -120,18 +136,50 @@ void Assembler::layout() {
             origin_ = s.address;
             originSet_ = true;
         }
-        // Past the end of its bank the flat output goes on at addresses the
-        // ROM does not give those bytes (LoROM goes on at the next bank's
-        // $8000), and a 16-bit address in them would wrap.
+        // Past the end of its bank the output goes on at addresses the ROM
+        // does not give those bytes (LoROM goes on at the next bank's $8000),
+        // and a 16-bit address in them would wrap.
         if (s.size > 0 && !pastEnd &&
             ((s.address >> 16) != bank || (s.address & 0xFFFF) + std::uint64_t{s.size} > 0x10000)) {
             report(Message::PastEndOfBank, {hexUpper(s.address, 6), hexUpper(bank, 2)});
             pastEnd = true;
         }
         offset += s.size;
+        end = std::max(end, offset);
+        segments.back().end = static_cast<std::uint32_t>(offset);
         pc = (pc + s.size) & 0xFFFFFF;
     }
-    outputSize_ = offset;
+    outputSize_ = end;
+    if (options_.lorom)
+        reportOverlaps(segments);
+}
+
+std::optional<std::uint32_t> Assembler::loromOffset(std::uint32_t address) {
+    const std::uint32_t bank = (address >> 16) & 0x7F;
+    const std::uint32_t inBank = address & 0xFFFF;
+    if (inBank < 0x8000 || (address < 0x800000 && bank > 0x7D))
+        return std::nullopt; // work RAM, registers, or banks $7E and $7F
+    return bank * 0x8000 + inBank - 0x8000;
+}
+
+// Each overlap is reported once, at the org that comes later in the source.
+void Assembler::reportOverlaps(std::vector<Segment> segments) {
+    std::erase_if(segments, [](const Segment& s) { return s.end == s.start; });
+    std::sort(segments.begin(), segments.end(),
+              [](const Segment& a, const Segment& b) { return a.start < b.start; });
+    auto lastAddress = [](const Segment& s) { return s.address + (s.end - s.start) - 1; };
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        for (std::size_t j = i + 1; j < segments.size() && segments[j].start < segments[i].end;
+             ++j) {
+            const bool iLater = segments[i].statement > segments[j].statement;
+            const Segment& later = iLater ? segments[i] : segments[j];
+            const Segment& earlier = iLater ? segments[j] : segments[i];
+            reportAt(statements_[later.statement].line, Message::Overlap,
+                     {hexUpper(later.address, 6), hexUpper(lastAddress(later), 6),
+                      placeOf(statements_[earlier.statement].line),
+                      hexUpper(earlier.address, 6) + " to $" + hexUpper(lastAddress(earlier), 6)});
+        }
+    }
 }
 
 void Assembler::chooseMode(Statement& s) {

@@ -40,6 +40,11 @@ struct Options {
     // it. Empty: the main file is what it says.
     std::string sourceName;
     std::uint32_t sourceLine = 1;
+    // A whole program rather than one sprite: every org places the code
+    // after it where the address lies in a LoROM image (bank b, address a
+    // at (b & $7F) * $8000 + a - $8000), and the bytes are that image from
+    // its first byte on, zeros where nothing was placed.
+    bool lorom = false;
 };
 
 // One source line of the listing, with the bytes it produced.

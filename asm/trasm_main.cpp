@@ -23,6 +23,7 @@ struct CommandLine {
     std::string source;
     std::string output;
     std::string listing;
+    bool lorom = false;
 };
 
 bool writeFile(const std::string& path, std::string_view bytes) {
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "-f")
             continue; // flat output is the only format
+        if (arg == "--lorom") {
+            cl.lorom = true;
+            continue;
+        }
         if (arg == "-o" || arg == "-l") {
             if (i + 1 >= argc)
                 return usageError(trasm::Message::OptionNeedsValue, {arg});
@@ -102,6 +107,7 @@ int main(int argc, char** argv) {
     trasm::DiskReader reader;
     trasm::Options options;
     options.listing = !cl.listing.empty();
+    options.lorom = cl.lorom;
     const Environment environment = readEnvironment();
     options.sourceName = environment.sourceName;
     options.sourceLine = environment.sourceLine;

@@ -6,7 +6,10 @@
 # result and fails loudly if the runs did not do their job: both runs end
 # with status 0, the second run leaves the very same ROM bytes as the first,
 # every entry of the list reached the ROM, and vesmark-inspect finds no
-# problem in it.
+# problem in it. Last it boots the ROM on the SNES core with vesmark-boot
+# for five seconds of the game, checks in the demo main code's record in
+# work RAM that every entry of the list ran, and keeps the last picture as
+# screen.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -86,3 +89,49 @@ $(sed -n '/^problems:/,$p' inspect.txt)"
 echo "demo: both runs succeeded, the second left the same $(wc -c <demo.smc) ROM bytes as the first,"
 echo "demo: and all $checked entries of list.txt reached the ROM. Working folder: $work"
 echo "demo: vesmark-inspect finds no problem: its report is in inspect.txt, its map in map.svg"
+
+# The ROM runs: five seconds of the stand-in game on the SNES core. The demo
+# main code counts in work RAM ($7F:B000 on, examples/maincode/main.asm)
+# what ran; every entry of the list must have run from its first frame on.
+frames=300
+status=0
+"$root/build/vesmark-boot" demo.smc --frames $frames --png screen.png \
+    --ram 1B000:18 --ram 1B100:200 --ram 1B300:200 --ram 1B500:200 \
+    --ram 1BA00:200 --ram 1BC00:200 --ram 1BE00:200 >boot.txt || status=$?
+[ "$status" -eq 0 ] || fail "vesmark-boot demo.smc ended with status $status:
+$(cat boot.txt)"
+ram=() # by the offset from $7E:0000
+while read -r label where rest; do
+    [ "$label" = ram ] || continue
+    at=$(((16#${where:0:2} - 0x7E) * 0x10000 + 16#${where:3:4}))
+    for byte in $rest; do
+        ram[$at]=$((16#$byte))
+        at=$((at + 1))
+    done
+done <boot.txt
+word() { echo $((${ram[$1]:-0} + 256 * ${ram[$(($1 + 1))]:-0})); }
+seen=$(word 0x1B000)
+((seen > frames - 30)) || fail "the main code saw $seen of $frames frames:
+$(sed -n '/^frames:/,$p' boot.txt)"
+while read -r number cfg; do
+    [ -n "$number" ] || continue
+    n=$((16#$number))
+    if ((n < 0xC0)); then folder=sprites; elif ((n < 0xD0)); then folder=shooters; else folder=generators; fi
+    if [ "$(numbers "$folder/$cfg" 1)" = ff ]; then
+        b=$((16#$(numbers "$folder/$cfg" 2 | cut -d' ' -f2)))
+        init=$(word $((0x1BC00 + 2 * b)))
+        runs=$(word $((0x1BE00 + 2 * b)))
+        since=$((seen - $(word $((0x1BA00 + 2 * b))) + 1))
+        what="game sprite $(printf %02x $b)'s replacement ran"
+    else
+        init=$(word $((0x1B100 + 2 * n)))
+        runs=$(word $((0x1B300 + 2 * n)))
+        since=$((seen - $(word $((0x1B500 + 2 * n))) + 1))
+        what="ran"
+    fi
+    [ "$init" -eq 1 ] && [ "$runs" -eq "$since" ] ||
+        fail "$number $cfg: $what its INIT $init times and its MAIN $runs times in the $since frames since it appeared; once and $since times expected"
+    echo "demo: $number $cfg: $what its INIT once, then its MAIN in each of the $since frames since"
+done <list.txt
+echo "demo: every entry of list.txt ran on the SNES core; its last picture is screen.png:"
+sed -n '/^frames:/,$s/^/demo:   /p' boot.txt

@@ -1,15 +1,17 @@
 // demo_rom: writes a stand-in for the game's ROM image, so that the inserter
-// can be tried without the game:
+// can be tried without the game, and what it inserts can be run:
 //
 //   demo_rom OUT [SIZE]      (also --help, --version)
 //
 // The image is a 512-byte copier header of zeros, the game's 16 banks of
-// 32 KiB, and an expanded area of zero bytes (free space). Each 16-byte row
-// of the game's banks reads "GAME-ROM bb:aaaa", its own LoROM address, so a
-// hex dump shows at a glance where the inserter patched the game's code.
+// 32 KiB holding the stand-in game (examples/game/, a small program that
+// offers what the demo's sprites and main code use, at the game's fixed
+// places), and an expanded area of zero bytes (free space). The game's
+// internal header gets the ROM size and the checksum of the whole image.
 // SIZE counts the banks after the header: bytes, or a number with K or M
 // (KiB, MiB); 1M by default, 17 banks (544K) at least, 4M at most.
 #include "common_options.h"
+#include "game_image.h"
 #include "rom/rom_location.h"
 
 #include <charconv>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -26,12 +29,13 @@ namespace {
 constexpr std::size_t kGameBanks = kFirstExpandedBank;
 constexpr std::size_t kMinSize = (kGameBanks + 1) * kBankSize;
 constexpr std::size_t kMaxSize = 128 * kBankSize;
-constexpr std::size_t kRowSize = 16;
+// The internal header's ROM size byte: the image holds up to 2^n KiB.
+constexpr std::size_t kRomSizeByte = 0x7FD7;
 
 constexpr const char* kUsage =
     "usage: demo_rom OUT [SIZE]\n"
     "Writes a stand-in for the game's ROM image to OUT: a 512-byte header, the\n"
-    "game's 16 banks filled with rows reading \"GAME-ROM bb:aaaa\", then zero bytes\n"
+    "game's 16 banks holding a small stand-in game that runs, then zero bytes\n"
     "(free space) up to SIZE after the header: bytes, or a number with K or M;\n"
     "1M by default, 544K (17 banks) to 4M, a whole number of 32 KiB banks.\n"
     "  --help, -h   this text\n"
@@ -53,18 +57,45 @@ std::optional<std::size_t> parseSize(std::string_view text) {
     return value * unit;
 }
 
+// The sum of the image's bytes as the console would see them: an image that
+// is no power of two in size has the rest after the largest power of two
+// repeated up to that size again.
+std::uint16_t checksum(std::span<const char> image) {
+    auto sum = [](std::span<const char> bytes) {
+        std::uint32_t total = 0;
+        for (const char c : bytes)
+            total += static_cast<unsigned char>(c);
+        return total;
+    };
+    std::size_t power = 1;
+    while (power * 2 <= image.size())
+        power *= 2;
+    std::uint32_t total = sum(image.first(power));
+    const std::span<const char> rest = image.subspan(power);
+    if (!rest.empty()) {
+        total += sum(rest) * static_cast<std::uint32_t>(power / rest.size());
+        total += sum(rest.first(power % rest.size()));
+    }
+    return static_cast<std::uint16_t>(total);
+}
+
 std::vector<char> makeImage(std::size_t size) {
     std::vector<char> image(kCopierHeaderSize + size, 0);
-    for (std::size_t bank = 0; bank < kGameBanks; ++bank) {
-        for (std::size_t row = 0; row < kBankSize; row += kRowSize) {
-            char text[kRowSize + 1];
-            std::snprintf(text, sizeof text, "GAME-ROM %02X:%04X", static_cast<unsigned>(bank),
-                          static_cast<unsigned>(0x8000 + row));
-            std::copy(text, text + kRowSize,
-                      image.begin() +
-                          static_cast<std::ptrdiff_t>(kCopierHeaderSize + bank * kBankSize + row));
-        }
-    }
+    const std::span<const std::uint8_t> game = gameImage();
+    std::copy(game.begin(), game.end(), image.begin() + kCopierHeaderSize);
+    const std::span<char> rom = std::span(image).subspan(kCopierHeaderSize);
+    int sizeByte = 0;
+    while ((std::size_t{1024} << sizeByte) < size)
+        ++sizeByte;
+    rom[kRomSizeByte] = static_cast<char>(sizeByte);
+    rom[kChecksumComplement] = rom[kChecksumComplement + 1] = static_cast<char>(0xFF);
+    rom[kChecksumComplement + 2] = rom[kChecksumComplement + 3] = 0;
+    const std::uint16_t sum = checksum(rom);
+    const auto complement = static_cast<std::uint16_t>(~sum);
+    rom[kChecksumComplement] = static_cast<char>(complement & 0xFF);
+    rom[kChecksumComplement + 1] = static_cast<char>(complement >> 8);
+    rom[kChecksumComplement + 2] = static_cast<char>(sum & 0xFF);
+    rom[kChecksumComplement + 3] = static_cast<char>(sum >> 8);
     return image;
 }
 

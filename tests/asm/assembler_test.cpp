@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -98,6 +99,72 @@ TEST(Includes, AnIncludeBetweenStatementsOfALineComesInItsPlace) {
                        "2   dw Sub\n");
 }
 
+const std::string kOne = "Although the file was assembled, 1 error was found.\n";
+Result assembleProgram(std::string_view source) {
+    MemoryReader reader;
+    reader.files["t.asm"] = std::string(source);
+    Options options;
+    options.lorom = true;
+    return assemble("t.asm", reader, options);
+}
+
+// A whole program of several banks: each org puts its code where the
+// address lies in a LoROM image, labels reach across banks, and the places
+// no org filled stay zero.
+TEST(WholeProgram, EveryOrgPlacesItsCodeAtItsPlaceInTheImage) {
+    const Result r = assembleProgram("org $008000\nReset: JSL Far\n  BRA Reset\n"
+                                     "org $00FFFC\n  dw Reset\n"
+                                     "org $018000\nFar: LDA Table,x\n  RTL\n"
+                                     "org $01FFFE\nTable: db 1,2\n");
+    EXPECT_EQ(renderReport(r), "");
+    ASSERT_EQ(r.bytes.size(), 0x10000u);
+    EXPECT_EQ(hex({r.bytes.begin(), r.bytes.begin() + 6}), "22 00 80 01 80 FA");
+    EXPECT_EQ(hex({r.bytes.begin() + 0x7FFC, r.bytes.begin() + 0x8005}),
+              "00 80 00 00 BD FE FF 6B 00");
+    EXPECT_EQ(hex({r.bytes.end() - 2, r.bytes.end()}), "01 02");
+    EXPECT_EQ(std::count(r.bytes.begin() + 6, r.bytes.begin() + 0x7FFC, 0), 0x7FFC - 6);
+    EXPECT_EQ(r.origin, 0x008000u);
+}
+
+struct ProgramCase {
+    std::string name;
+    std::string source;
+    std::string report;
+};
+void PrintTo(const ProgramCase& c, std::ostream* out) {
+    *out << c.name;
+}
+class WholeProgramErrors : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(WholeProgramErrors, AreReportedAtTheirOrg) {
+    EXPECT_EQ(renderReport(assembleProgram(GetParam().source)), GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Assembler, WholeProgramErrors,
+    testing::Values(
+        ProgramCase{"TwoOrgsClaimTheSameBytes", "org $018000\n  dcb 1,2,3,4\norg $018002\n  RTS\n",
+                    "t.asm:3: error: the bytes from $018002 to $018002 overlap those placed "
+                    "from t.asm:1 ($018000 to $018003)\n    org $018002\n" +
+                        kOne},
+        ProgramCase{"AMirrorIsTheSamePlace", "org $818000\n  NOP\norg $018000\n  NOP\n",
+                    "t.asm:3: error: the bytes from $018000 to $018000 overlap those placed "
+                    "from t.asm:1 ($818000 to $818000)\n    org $018000\n" +
+                        kOne},
+        ProgramCase{"WorkRamIsNoPlaceInTheImage", "org $7E2000\n  NOP\n",
+                    "t.asm:1: error: org $7E2000 is no place in a LoROM image: the ROM lies "
+                    "at $8000..$FFFF of banks $00..$7D and $80..$FF\n    org $7E2000\n" +
+                        kOne},
+        ProgramCase{"TheLowHalfOfABankIsNoPlaceInTheImage", "org $014000\n  NOP\n",
+                    "t.asm:1: error: org $014000 is no place in a LoROM image: the ROM lies "
+                    "at $8000..$FFFF of banks $00..$7D and $80..$FF\n    org $014000\n" +
+                        kOne},
+        ProgramCase{"ABankStillEndsAtItsLastByte", "org $01FFFF\n  NOP\n  NOP\n",
+                    "t.asm:3: error: code or data at $020000 runs past the end of bank $01; "
+                    "the bytes after it would not follow on in that bank\n      NOP\n" +
+                        kOne}),
+    [](const auto& param) { return param.param.name; });
+
 struct BadSource {
     std::string name;
     std::string source;
@@ -116,8 +183,6 @@ TEST_P(Diagnostics, SayWhereAndWhat) {
     const BadSource& c = GetParam();
     EXPECT_EQ(renderReport(assembleText(c.source)), c.report);
 }
-
-const std::string kOne = "Although the file was assembled, 1 error was found.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Assembler, Diagnostics,

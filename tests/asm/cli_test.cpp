@@ -134,6 +134,21 @@ TEST(CommandLine, OutputAndListingOptions) {
                                     "1F800A  09\n");
 }
 
+// --lorom: a program's orgs in two banks, as one image; without it the
+// second org is refused as a sprite's would be.
+TEST(CommandLine, LoromPlacesEveryOrgInTheImage) {
+    Folder f;
+    f.write("game.asm", "\torg $008000\n\tRTS\n\torg $018001\n\tRTL\n");
+    EXPECT_EQ(f.trasm("game.asm --lorom -o game.sfc"), 0);
+    std::string image(0x8002, '\0');
+    image[0] = '\x60';
+    image[0x8001] = '\x6B';
+    EXPECT_EQ(f.read("game.sfc"), image);
+    EXPECT_EQ(f.trasm("game.asm -o sprite.bin"), 1);
+    EXPECT_NE(f.read("GAME.ERR").find("the inserter chooses where the code goes"),
+              std::string::npos);
+}
+
 TEST(CommandLine, IncludedFilesAreFoundFromTheWorkingFolder) {
     Folder f;
     f.write("sprites/main.asm", "\tincsrc sprites/lib.asm\n\tincbin sprites/gfx.bin\n");

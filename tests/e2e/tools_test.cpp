@@ -108,5 +108,28 @@ TEST(Tool, WithoutTheOptionTheToolsWrite) {
     EXPECT_TRUE(dir.exists("main.off"));
 }
 
+// The stand-in game's internal header as a console and an emulator read it:
+// LoROM, the ROM size of the image, a checksum that is the sum of its bytes
+// with its complement, and a reset vector into the game's code.
+TEST(Tool, DemoRomWritesAValidInternalHeader) {
+    Workdir dir;
+    ASSERT_EQ(dir.runTool(DEMO_ROM_EXE, {"rom.smc"}).status, 0);
+    const Bytes image = dir.read("rom.smc");
+    ASSERT_EQ(image.size(), 512u + 0x100000);
+    const Bytes rom(image.begin() + 512, image.end());
+    EXPECT_EQ(rom[0x7FD5], 0x20);
+    EXPECT_EQ(rom[0x7FD7], 0x0A); // 2^10 KiB
+    unsigned sum = 0;
+    for (const std::uint8_t byte : rom)
+        sum += byte;
+    const unsigned complement = rom[0x7FDC] | rom[0x7FDD] << 8;
+    const unsigned checksum = rom[0x7FDE] | rom[0x7FDF] << 8;
+    EXPECT_EQ(checksum, sum & 0xFFFF);
+    EXPECT_EQ(complement ^ checksum, 0xFFFFu);
+    const unsigned reset = rom[0x7FFC] | rom[0x7FFD] << 8;
+    EXPECT_GE(reset, 0x8000u);
+    EXPECT_NE(rom[reset - 0x8000], 0x00); // code, not an empty byte
+}
+
 } // namespace
 } // namespace e2e
