@@ -9,6 +9,7 @@
 #include "platform/input_file.h"
 #include "platform/path.h"
 #include "platform/pause.h"
+#include "rom/rom_file.h"
 
 #include <exception>
 #include <istream>
@@ -61,10 +62,10 @@ void refuseScratchFile(const std::string& name, std::string_view what) {
         throw Error{text(Text::ScratchInput, {what, name, *scratch})};
 }
 
-RomImage openRom(NameSource names, const Console& console) {
+RomFile openRom(NameSource names, const Console& console) {
     for (;;) {
         const std::string name = names.next(console);
-        if (auto rom = RomImage::open(name)) {
+        if (auto rom = RomFile::open(name)) {
             refuseScratchFile(name, "the ROM");
             return std::move(*rom);
         }
@@ -111,6 +112,27 @@ std::optional<int> answerQuestion(std::span<const std::string_view> arguments,
     return std::nullopt;
 }
 
+// The files of the run, from their opening to the commit. Each is closed when
+// this returns or throws, the sprite list first, before the driver reports
+// the end: the ROM without a commit, so that it stays as it was.
+// `names` holds the two file names from the command line, or none.
+void insertSprites(std::span<const std::string_view> names, const Console& console) {
+    const auto named = [&](std::size_t i) {
+        return names.empty() ? std::nullopt : std::optional(names[i]);
+    };
+    RomFile romFile = openRom({named(0), Text::RomPrompt}, console);
+    RomImage rom = romFile.image();
+    std::istringstream list = openSpriteList({named(1), Text::ListPrompt}, rom.size(), console);
+    Inserter inserter(rom, list, console);
+    inserter.cleanPreviousRuns();
+    inserter.installMainCode();
+    inserter.insertSprites();
+    // Only a run that got this far changes the file; the success line
+    // printed after this means the ROM is on the disk.
+    romFile.commit(rom);
+    romFile.close();
+}
+
 } // namespace
 
 int runInserter(std::span<const std::string_view> arguments, const Console& console) {
@@ -120,39 +142,10 @@ int runInserter(std::span<const std::string_view> arguments, const Console& cons
     console.line(text(Text::Banner, {kShortVersion}));
     console.line();
 
-    const bool named = arguments.size() == 2;
     int status = 0;
     try {
-        std::optional<RomImage> rom;
-        std::optional<std::istringstream> list;
-        try {
-            rom = openRom({named ? std::optional(arguments[0]) : std::nullopt, Text::RomPrompt},
-                          console);
-            list = openSpriteList(
-                {named ? std::optional(arguments[1]) : std::nullopt, Text::ListPrompt}, rom->size(),
-                console);
-            Inserter inserter(*rom, *list, console);
-            inserter.cleanPreviousRuns();
-            inserter.installMainCode();
-            inserter.insertSprites();
-            // Only a run that got this far changes the file; the success
-            // line below means the ROM is on the disk.
-            rom->commit();
-            list.reset();
-            rom->close();
-        } catch (...) {
-            // Both files are closed before the report, sprite list first;
-            // the ROM is closed without a commit, so it stays as it was.
-            list.reset();
-            if (rom) {
-                try {
-                    rom->close();
-                } catch (const Error&) {
-                    // The first failure is the one to report.
-                }
-            }
-            throw;
-        }
+        insertSprites(arguments.size() == 2 ? arguments : std::span<const std::string_view>{},
+                      console);
         console.line();
         console.line(text(Text::Success));
         console.line();

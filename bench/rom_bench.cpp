@@ -7,7 +7,7 @@
 
 #include "core/console.h"
 #include "insert/inserter.h"
-#include "rom/rom_image.h"
+#include "rom/rom_file.h"
 #include "rom/tagged_block.h"
 
 #include <chrono>
@@ -74,21 +74,22 @@ int measure(std::size_t header) {
         .read(reinterpret_cast<char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
     const double plainMs = millisecondsSince(start);
 
-    auto rom = RomImage::open(path.string());
-    if (!rom) {
+    auto file = RomFile::open(path.string());
+    if (!file) {
         std::fprintf(stderr, "cannot open %s\n", path.string().c_str());
         return 1;
     }
+    RomImage rom = file->image();
     std::istringstream in;
     std::istringstream list;
     std::ostringstream out;
     const Console console{in, out};
-    Inserter inserter(*rom, list, console);
+    Inserter inserter(rom, list, console);
 
     start = Clock::now();
     inserter.cleanPreviousRuns();
     const double cleanupMs = millisecondsSince(start);
-    const std::uint64_t cleanupRead = rom->bytesRead();
+    const std::uint64_t cleanupRead = file->bytesRead();
 
     // What a design that reads the banks afresh for every search would read.
     std::uint64_t rereadDesign = 0;
@@ -100,10 +101,10 @@ int measure(std::size_t header) {
         rereadDesign += static_cast<std::uint64_t>(at.bank - 15) * kBank;
     }
     const double cyclesMs = millisecondsSince(start);
-    const std::uint64_t cyclesRead = rom->bytesRead() - cleanupRead;
+    const std::uint64_t cyclesRead = file->bytesRead() - cleanupRead;
     start = Clock::now();
-    rom->commit();
-    rom->close();
+    file->commit(rom);
+    file->close();
     const double commitMs = millisecondsSince(start);
 
     Bytes after(image.size());
@@ -124,10 +125,10 @@ int measure(std::size_t header) {
                 static_cast<unsigned long long>(cyclesRead));
     std::printf("commit (write, sync, close):   %8.2f ms, %10llu bytes written; %llu bytes of "
                 "the file changed\n",
-                commitMs, static_cast<unsigned long long>(rom->bytesWritten()),
+                commitMs, static_cast<unsigned long long>(file->bytesWritten()),
                 static_cast<unsigned long long>(changed));
     std::printf("whole run: %.3f x the file size read (target at most 1.2)\n",
-                static_cast<double>(rom->bytesRead()) / size);
+                static_cast<double>(file->bytesRead()) / size);
     std::printf("re-reading banks per search would read %llu bytes (%.1f x the file size)\n",
                 static_cast<unsigned long long>(rereadDesign + cleanupRead),
                 static_cast<double>(rereadDesign + cleanupRead) / size);
