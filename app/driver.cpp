@@ -6,6 +6,7 @@
 #include "core/version.h"
 #include "insert/assembler_run.h"
 #include "insert/inserter.h"
+#include "platform/folder_lock.h"
 #include "platform/input_file.h"
 #include "platform/path.h"
 #include "platform/pause.h"
@@ -65,12 +66,26 @@ void refuseScratchFile(const std::string& name, std::string_view what) {
 RomFile openRom(NameSource names, const Console& console) {
     for (;;) {
         const std::string name = names.next(console);
-        if (auto rom = RomFile::open(name)) {
+        auto opening = RomFile::open(name);
+        if (opening.busy)
+            throw Error{text(Text::RomBusy, {name})};
+        if (opening.file) {
             refuseScratchFile(name, "the ROM");
-            return std::move(*rom);
+            return std::move(*opening.file);
         }
         console.line(text(Text::RomOpenFailed, {name}));
     }
+}
+
+// Two runs in one folder would share the assembler's scratch files, each
+// reading what the other wrote: a run holds the folder until it ends.
+platform::FolderLock lockWorkingFolder() {
+    auto taking = platform::FolderLock::take(platform::nativePath(".\\vesmark.lock"));
+    if (taking.busy)
+        throw Error{text(Text::FolderBusy)};
+    if (!taking.lock)
+        throw Error{text(Text::FolderLockFailed)};
+    return std::move(*taking.lock);
 }
 
 // The list is read whole at once; it is no larger than the ROM.
@@ -113,14 +128,17 @@ std::optional<int> answerQuestion(std::span<const std::string_view> arguments,
 }
 
 // The files of the run, from their opening to the commit. Each is closed when
-// this returns or throws, the sprite list first, before the driver reports
-// the end: the ROM without a commit, so that it stays as it was.
+// this returns or throws, before the driver reports the end: the ROM without
+// a commit, so that it stays as it was, then the working folder's lock.
 // `names` holds the two file names from the command line, or none.
 void insertSprites(std::span<const std::string_view> names, const Console& console) {
     const auto named = [&](std::size_t i) {
         return names.empty() ? std::nullopt : std::optional(names[i]);
     };
+    const platform::FolderLock folderLock = lockWorkingFolder();
     RomFile romFile = openRom({named(0), Text::RomPrompt}, console);
+    if (const auto journal = romFile.rollBackInterruptedRun())
+        console.line(text(Text::JournalRestored, {romFile.name(), *journal}));
     RomImage rom = romFile.image();
     std::istringstream list = openSpriteList({named(1), Text::ListPrompt}, rom.size(), console);
     Inserter inserter(rom, list, console);
@@ -130,7 +148,6 @@ void insertSprites(std::span<const std::string_view> names, const Console& conso
     // Only a run that got this far changes the file; the success line
     // printed after this means the ROM is on the disk.
     romFile.commit(rom);
-    romFile.close();
 }
 
 } // namespace

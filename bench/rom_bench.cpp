@@ -74,7 +74,7 @@ int measure(std::size_t header) {
         .read(reinterpret_cast<char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
     const double plainMs = millisecondsSince(start);
 
-    auto file = RomFile::open(path.string());
+    auto file = RomFile::open(path.string()).file;
     if (!file) {
         std::fprintf(stderr, "cannot open %s\n", path.string().c_str());
         return 1;
@@ -104,7 +104,6 @@ int measure(std::size_t header) {
     const std::uint64_t cyclesRead = file->bytesRead() - cleanupRead;
     start = Clock::now();
     file->commit(rom);
-    file->close();
     const double commitMs = millisecondsSince(start);
 
     Bytes after(image.size());

@@ -330,45 +330,70 @@ INSTANTIATE_TEST_SUITE_P(FailedRuns, ChangedMeanwhile,
                                            OtherProgram{"Renamed", "rename", true, none, same}),
                          ByName());
 
-// The final write fails half-way (a disk that is full, here a small tmpfs
-// under a ROM whose expanded banks are holes): what was written is put back.
-TEST(FailedRuns, FailedFinalWriteIsUndone) {
+struct FullDisk {
+    const char* name;
+    int freeKiB; // left on the disk once it is filled
+    std::string message;
+    friend void PrintTo(const FullDisk& c, std::ostream* os) { *os << c.name; }
+};
+
+class FullDiskUnderTheRom : public ::testing::TestWithParam<FullDisk> {};
+
+// A disk that is full, here a small tmpfs under a ROM whose expanded banks
+// are holes. With no room for the journal nothing is written; with room for
+// the journal only, the final write fails half-way and what was written is
+// put back.
+TEST_P(FullDiskUnderTheRom, LeavesTheRomAsItWas) {
+    const FullDisk& c = GetParam();
     if (inserterIsWindowsProgram())
         GTEST_SKIP() << "Wine's server opens the files, from outside the mount namespace that "
-                        "holds the small tmpfs: the failed final write is tested natively only";
+                        "holds the small tmpfs: the full disk is tested natively only";
     if (std::system("unshare -rm true > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs unshare -rm (a user and mount namespace), which this system does "
-                        "not allow: the failed final write is not tested here";
+                        "not allow: the full disk is NOT TESTED here";
     Workdir dir;
     const Bytes rom = makeRom(17);
     prepareRun(dir, rom, "");
     // Header and game as written bytes, the expanded bank a hole; then the
-    // rest of the tmpfs filled, so the first write into the hole fails.
-    // Status 77: no tmpfs to be had here.
+    // rest of the tmpfs filled but for what the case leaves, so that the
+    // first write into the hole fails. Status 77: no tmpfs to be had here.
     dir.write("disk.sh", "mkdir disk && mount -t tmpfs -o size=600k tmpfs disk || exit 77\n"
                          "head -c 524800 rom.smc > disk/rom.smc || exit 1\n"
                          "truncate -s 557568 disk/rom.smc || exit 1\n"
                          "dd if=/dev/zero of=disk/fill bs=4096 2> /dev/null\n"
-                         "[ $(df -k disk | awk 'NR == 2 { print $4 }') = 0 ] || exit 1\n" +
-                             inserterCommand() +
+                         "truncate -s -" +
+                             std::to_string(c.freeKiB) +
+                             "K disk/fill || exit 1\n"
+                             "[ $(df -k disk | awk 'NR == 2 { print $4 }') = " +
+                             std::to_string(c.freeKiB) + " ] || exit 1\n" + inserterCommand() +
                              " disk/rom.smc list.txt < /dev/null > out.txt 2> errors.txt\n"
                              "echo $? > status.txt\n"
-                             "cp disk/rom.smc after.smc\n");
+                             "cp disk/rom.smc after.smc\n"
+                             "ls disk > left.txt\n");
     const int status = std::system(
         ("cd '" + dir.path().string() + "' && unshare -rm sh disk.sh > setup.txt 2>&1").c_str());
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
         GTEST_SKIP() << "needs a tmpfs mount in a new mount namespace, which this system does "
-                        "not allow: the failed final write is not tested here ("
+                        "not allow: the full disk is NOT TESTED here ("
                      << dir.readText("setup.txt") << ")";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << dir.readText("setup.txt");
     EXPECT_EQ(dir.readText("status.txt"), "1\n");
     EXPECT_EQ(dir.readText("errors.txt"), "");
-    EXPECT_EQ(dir.readText("out.txt"),
-              standardHead() +
-                  errorTail("couldn't write to ROM disk/rom.smc; it was left as it was "
-                            "before the run"));
+    EXPECT_EQ(dir.readText("out.txt"), standardHead() + errorTail(c.message));
     EXPECT_TRUE(sameBytes(rom, dir.read("after.smc")));
+    EXPECT_EQ(dir.readText("left.txt"), "fill\nrom.smc\n") << "no journal is left behind";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FailedRuns, FullDiskUnderTheRom,
+    ::testing::Values(
+        FullDisk{"NoRoomForTheJournal", 0,
+                 "couldn't write disk/rom.smc.journal, which keeps the old bytes of ROM "
+                 "disk/rom.smc while the ROM is written;\nnothing was written. Free space on the "
+                 "disk, or let Vesmark write to the folder disk, and run again"},
+        FullDisk{"FailedFinalWriteIsUndone", 8,
+                 "couldn't write to ROM disk/rom.smc; it was left as it was before the run"}),
+    ByName());
 
 } // namespace
 } // namespace e2e

@@ -126,7 +126,7 @@ TEST(FreeSpaceIndex, MatchesAFreshScanAfterEveryWrite) {
     for (std::size_t i = kArea; i < initial.size(); ++i)
         initial[i] = pick(0, 9) < 7 ? static_cast<std::uint8_t>(pick(1, 255)) : 0;
     const TemporaryRom file(initial);
-    auto romFile = RomFile::open(file.name());
+    auto romFile = RomFile::open(file.name()).file;
     ASSERT_TRUE(romFile);
     RomImage rom = romFile->image();
     FreeSpaceIndex index;
@@ -182,7 +182,6 @@ TEST(FreeSpaceIndex, MatchesAFreshScanAfterEveryWrite) {
     EXPECT_TRUE(std::equal(kept.begin(), kept.end(), written.begin(), written.end()));
     EXPECT_TRUE(file.readArea() == Bytes(initial.begin() + kArea, initial.end()));
     romFile->commit(rom);
-    romFile->close();
     EXPECT_TRUE(file.readArea() == written);
 }
 
