@@ -279,7 +279,7 @@ class ChangedMeanwhile : public ::testing::TestWithParam<OtherProgram> {};
 // Another program changes the ROM while the run waits for the assembler: the
 // run goes through its list, then writes nothing and says why; the file is
 // what the other program made of it. Windows does not let the other program
-// delete, replace or rename a file the run holds open.
+// write, delete, replace or rename a file the run holds open.
 TEST_P(ChangedMeanwhile, NothingIsWritten) {
     const OtherProgram& c = GetParam();
     const Prepared prepared;
@@ -302,6 +302,7 @@ TEST_P(ChangedMeanwhile, NothingIsWritten) {
               lines +
                   errorTail("ROM rom.smc was changed by another program during the run; nothing "
                             "was written to it.\nRun again once no other program changes it."));
+    EXPECT_FALSE(prepared.dir.exists("rom.smc.journal"));
     for (const auto& [name, expected] : {std::pair{"rom.smc", c.rom(prepared.rom)},
                                          std::pair{"rom.smc.moved", c.moved(prepared.rom)}}) {
         ASSERT_EQ(prepared.dir.exists(name), expected.has_value()) << name;
@@ -311,24 +312,40 @@ TEST_P(ChangedMeanwhile, NothingIsWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FailedRuns, ChangedMeanwhile,
-                         ::testing::Values(OtherProgram{"WrittenInPlace", "poke", false,
-                                                        [](Bytes rom) -> std::optional<Bytes> {
-                                                            rom[0] ^= 0xFF;
-                                                            return rom;
-                                                        },
-                                                        none},
-                                           OtherProgram{"Shortened", "cut", false,
-                                                        [](Bytes rom) -> std::optional<Bytes> {
-                                                            rom.pop_back();
-                                                            return rom;
-                                                        },
-                                                        none},
-                                           OtherProgram{"Deleted", "delete", true, none, none},
-                                           // The same bytes in another file under the same name.
-                                           OtherProgram{"Replaced", "replace", true, same, none},
-                                           OtherProgram{"Renamed", "rename", true, none, same}),
-                         ByName());
+INSTANTIATE_TEST_SUITE_P(
+    FailedRuns, ChangedMeanwhile,
+    ::testing::Values(OtherProgram{"WrittenInPlace", "poke", true,
+                                   [](Bytes rom) -> std::optional<Bytes> {
+                                       rom[0] ^= 0xFF;
+                                       return rom;
+                                   },
+                                   none},
+                      // Copy and sync tools put the file's time back after they write.
+                      OtherProgram{"WrittenWithItsTimePutBack", "retime 0", true,
+                                   [](Bytes rom) -> std::optional<Bytes> {
+                                       rom[0] ^= 0xFF;
+                                       return rom;
+                                   },
+                                   none},
+                      // A byte the run writes too (the size of the block at 0x8120c).
+                      OtherProgram{"WrittenWhereTheRunWritesWithItsTimePutBack", "retime 81210",
+                                   true,
+                                   [](Bytes rom) -> std::optional<Bytes> {
+                                       rom[0x81210] ^= 0xFF;
+                                       return rom;
+                                   },
+                                   none},
+                      OtherProgram{"Shortened", "cut", true,
+                                   [](Bytes rom) -> std::optional<Bytes> {
+                                       rom.pop_back();
+                                       return rom;
+                                   },
+                                   none},
+                      OtherProgram{"Deleted", "delete", true, none, none},
+                      // The same bytes in another file under the same name.
+                      OtherProgram{"Replaced", "replace", true, same, none},
+                      OtherProgram{"Renamed", "rename", true, none, same}),
+    ByName());
 
 struct FullDisk {
     const char* name;
