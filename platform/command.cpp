@@ -50,8 +50,8 @@ CommandResult run(const std::string& commandLine) {
     const int status = std::system(commandLine.c_str());
     SetConsoleCtrlHandler(leaveToTheCommand, FALSE);
     if (static_cast<unsigned>(status) == kControlCExit)
-        return {SIGINT, status};
-    return {std::nullopt, status};
+        return {SIGINT, status, std::nullopt};
+    return {std::nullopt, status, std::nullopt};
 }
 #else
 // The requests to stop that wait while the command runs. system() would

@@ -97,6 +97,9 @@ FolderLock::Taking FolderLock::take(const std::filesystem::path& path) {
         do {
             fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         } while (fd < 0 && errno == EINTR);
+        // One left behind by another user still serves: flock needs no write access.
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return {};
         int result = 0;

@@ -232,7 +232,8 @@ TEST(FailedRuns, CtrlCDuringTheAssemblerStopsTheRun) {
 
 // Ctrl-C that comes while the ROM is being written waits for the writes to
 // end: the ROM is then the whole new one, never part old and part new.
-// strace sends the SIGINT as the run's first write into the ROM starts.
+// strace sends the SIGINT as the run's first write starts (into the journal,
+// right before the ROM's).
 TEST(FailedRuns, CtrlCDuringTheFinalWriteWaitsForItsEnd) {
     if (inserterIsWindowsProgram())
         GTEST_SKIP() << "SIGINT sent by strace is POSIX; under Wine nothing can send Ctrl-C at the "
@@ -254,6 +255,30 @@ TEST(FailedRuns, CtrlCDuringTheFinalWriteWaitsForItsEnd) {
     EXPECT_NE(result.status, 1); // ended by the signal, not by an error of the run
     EXPECT_EQ(result.output, standardHead() + kGoodEntries);
     EXPECT_TRUE(sameBytes(whole.read("rom.smc"), interrupted.read("rom.smc")));
+}
+
+// Once the ROM is synced every byte is on the disk: a failing close of the
+// file afterwards loses nothing, and is no failure of the run. strace makes
+// the close fail.
+TEST(FailedRuns, FailingCloseAfterTheSyncIsNoFailure) {
+    if (inserterIsWindowsProgram())
+        GTEST_SKIP() << "NOT TESTED UNDER WINE: strace makes a POSIX close fail; a Windows "
+                        "program's CloseHandle cannot be made to fail from outside";
+    Workdir whole, closing;
+    for (const Workdir* dir : {&whole, &closing})
+        prepareRun(*dir, makeRom(17), kGoodList, kGoodFiles);
+    const auto probe = closing.runTool("sh", {"-c", "strace -qq -o /dev/null true"});
+    if (probe.status != 0)
+        GTEST_SKIP() << "NOT TESTED: strace is missing or may not trace here: " << probe.errors;
+
+    runOn(whole);
+    const auto result =
+        closing.runTool("sh", {"-c", "strace -qq -o /dev/null -P rom.smc -e trace=close "
+                                     "-e inject=close:error=EIO " +
+                                         inserterCommand() + " rom.smc list.txt < /dev/null"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, standardHead() + kGoodEntries + successTail());
+    EXPECT_TRUE(sameBytes(whole.read("rom.smc"), closing.read("rom.smc")));
 }
 
 struct OtherProgram {
