@@ -585,26 +585,38 @@ TEST(Inspect, ImageShorterThanTheGameIsAProblem) {
 }
 
 // A journal beside the image tells of a run cut off while it wrote it: the
-// image may be neither the old one nor the new, whatever it shows. Found
-// beside the file a link leads to, as vesmark keeps it there.
+// image may be neither the old one nor the new, whatever it shows.
 TEST(Inspect, JournalBesideTheImageIsAProblem) {
+    Workdir dir;
+    goodImage(dir);
+    dir.write("rom.smc.journal", "whatever it holds");
+    const auto report = dir.inspect({"rom.smc"});
+    EXPECT_EQ(report.status, 1) << report.errors;
+    EXPECT_EQ(problemLines(report.output),
+              std::vector<std::string>{"an interrupted run left rom.smc half written; run "
+                                       "vesmark again, it puts it back first"});
+    EXPECT_EQ(inspectJson(dir, "rom.smc", 1)["problems"][0]["id"], "interrupted-run");
+    dir.remove("rom.smc.journal");
+    EXPECT_EQ(dir.inspect({"rom.smc"}).status, 0);
+}
+
+// vesmark keeps the journal beside the file a link leads to; so looks the
+// inspector.
+TEST(Inspect, JournalIsFoundThroughALink) {
+    if (inserterIsWindowsProgram())
+        GTEST_SKIP() << "NOT TESTED UNDER WINE: a Windows program sees a POSIX link as the file "
+                        "itself, so vesmark.exe and vesmark-inspect.exe both keep the journal "
+                        "beside the link";
     Workdir dir;
     goodImage(dir);
     std::filesystem::create_directory(dir.path() / "links");
     std::filesystem::create_symlink("../rom.smc", dir.path() / "links" / "rom.smc");
     dir.write("rom.smc.journal", "whatever it holds");
-    for (const std::string name : {"rom.smc", "links/rom.smc"}) {
-        SCOPED_TRACE(name);
-        const auto report = dir.inspect({name});
-        EXPECT_EQ(report.status, 1) << report.errors;
-        EXPECT_EQ(problemLines(report.output),
-                  std::vector<std::string>{"an interrupted run left " + name +
-                                           " half written; run vesmark again, it puts it back "
-                                           "first"});
-        EXPECT_EQ(inspectJson(dir, name, 1)["problems"][0]["id"], "interrupted-run");
-    }
-    dir.remove("rom.smc.journal");
-    EXPECT_EQ(dir.inspect({"rom.smc"}).status, 0);
+    const auto report = dir.inspect({"links/rom.smc"});
+    EXPECT_EQ(report.status, 1) << report.errors;
+    EXPECT_EQ(problemLines(report.output),
+              std::vector<std::string>{"an interrupted run left links/rom.smc half written; run "
+                                       "vesmark again, it puts it back first"});
 }
 
 // Data that no block and no protected range claims is listed, as the bytes a
