@@ -131,7 +131,7 @@ std::optional<int> answerQuestion(std::span<const std::string_view> arguments,
 // this returns or throws, before the driver reports the end: the ROM without
 // a commit, so that it stays as it was, then the working folder's lock.
 // `names` holds the two file names from the command line, or none.
-void insertSprites(std::span<const std::string_view> names, const Console& console) {
+void runHoldingFiles(std::span<const std::string_view> names, const Console& console) {
     const auto named = [&](std::size_t i) {
         return names.empty() ? std::nullopt : std::optional(names[i]);
     };
@@ -161,8 +161,8 @@ int runInserter(std::span<const std::string_view> arguments, const Console& cons
 
     int status = 0;
     try {
-        insertSprites(arguments.size() == 2 ? arguments : std::span<const std::string_view>{},
-                      console);
+        runHoldingFiles(arguments.size() == 2 ? arguments : std::span<const std::string_view>{},
+                        console);
         console.line();
         console.line(text(Text::Success));
         console.line();
