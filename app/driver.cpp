@@ -6,9 +6,11 @@
 #include "core/version.h"
 #include "insert/assembler_run.h"
 #include "insert/inserter.h"
+#include "platform/folder_lock.h"
 #include "platform/input_file.h"
 #include "platform/path.h"
 #include "platform/pause.h"
+#include "rom/rom_file.h"
 
 #include <exception>
 #include <istream>
@@ -61,15 +63,29 @@ void refuseScratchFile(const std::string& name, std::string_view what) {
         throw Error{text(Text::ScratchInput, {what, name, *scratch})};
 }
 
-RomImage openRom(NameSource names, const Console& console) {
+RomFile openRom(NameSource names, const Console& console) {
     for (;;) {
         const std::string name = names.next(console);
-        if (auto rom = RomImage::open(name)) {
+        auto opening = RomFile::open(name);
+        if (opening.busy)
+            throw Error{text(Text::RomBusy, {name})};
+        if (opening.file) {
             refuseScratchFile(name, "the ROM");
-            return std::move(*rom);
+            return std::move(*opening.file);
         }
         console.line(text(Text::RomOpenFailed, {name}));
     }
+}
+
+// Two runs in one folder would share the assembler's scratch files, each
+// reading what the other wrote: a run holds the folder until it ends.
+platform::FolderLock lockWorkingFolder() {
+    auto taking = platform::FolderLock::take(platform::nativePath(".\\vesmark.lock"));
+    if (taking.busy)
+        throw Error{text(Text::FolderBusy)};
+    if (!taking.lock)
+        throw Error{text(Text::FolderLockFailed)};
+    return std::move(*taking.lock);
 }
 
 // The list is read whole at once; it is no larger than the ROM.
@@ -111,6 +127,29 @@ std::optional<int> answerQuestion(std::span<const std::string_view> arguments,
     return std::nullopt;
 }
 
+// The files of the run, from their opening to the commit. Each is closed when
+// this returns or throws, before the driver reports the end: the ROM without
+// a commit, so that it stays as it was, then the working folder's lock.
+// `names` holds the two file names from the command line, or none.
+void runHoldingFiles(std::span<const std::string_view> names, const Console& console) {
+    const auto named = [&](std::size_t i) {
+        return names.empty() ? std::nullopt : std::optional(names[i]);
+    };
+    const platform::FolderLock folderLock = lockWorkingFolder();
+    RomFile romFile = openRom({named(0), Text::RomPrompt}, console);
+    if (const auto journal = romFile.rollBackInterruptedRun())
+        console.line(text(Text::JournalRestored, {romFile.name(), *journal}));
+    RomImage rom = romFile.image();
+    std::istringstream list = openSpriteList({named(1), Text::ListPrompt}, rom.size(), console);
+    Inserter inserter(rom, list, console);
+    inserter.cleanPreviousRuns();
+    inserter.installMainCode();
+    inserter.insertSprites();
+    // Only a run that got this far changes the file; the success line
+    // printed after this means the ROM is on the disk.
+    romFile.commit(rom);
+}
+
 } // namespace
 
 int runInserter(std::span<const std::string_view> arguments, const Console& console) {
@@ -120,39 +159,10 @@ int runInserter(std::span<const std::string_view> arguments, const Console& cons
     console.line(text(Text::Banner, {kShortVersion}));
     console.line();
 
-    const bool named = arguments.size() == 2;
     int status = 0;
     try {
-        std::optional<RomImage> rom;
-        std::optional<std::istringstream> list;
-        try {
-            rom = openRom({named ? std::optional(arguments[0]) : std::nullopt, Text::RomPrompt},
-                          console);
-            list = openSpriteList(
-                {named ? std::optional(arguments[1]) : std::nullopt, Text::ListPrompt}, rom->size(),
-                console);
-            Inserter inserter(*rom, *list, console);
-            inserter.cleanPreviousRuns();
-            inserter.installMainCode();
-            inserter.insertSprites();
-            // Only a run that got this far changes the file; the success
-            // line below means the ROM is on the disk.
-            rom->commit();
-            list.reset();
-            rom->close();
-        } catch (...) {
-            // Both files are closed before the report, sprite list first;
-            // the ROM is closed without a commit, so it stays as it was.
-            list.reset();
-            if (rom) {
-                try {
-                    rom->close();
-                } catch (const Error&) {
-                    // The first failure is the one to report.
-                }
-            }
-            throw;
-        }
+        runHoldingFiles(arguments.size() == 2 ? arguments : std::span<const std::string_view>{},
+                        console);
         console.line();
         console.line(text(Text::Success));
         console.line();

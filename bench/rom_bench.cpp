@@ -3,11 +3,16 @@
 // after each, and the final write of the changes into the file, on a 4 MiB
 // image whose banks are nearly full, with and without a copier header.
 // Compared with one plain read of the file and with the bytes that differ
-// between the file before and after.
+// between the file before and after. The final write is also set against
+// the same changed bytes written and synced plainly into a copy of the file:
+// the difference is what the journal and the comparison of the whole file
+// with the bytes read at the start add.
 
 #include "core/console.h"
 #include "insert/inserter.h"
-#include "rom/rom_image.h"
+#include "platform/file.h"
+#include "rom/journal.h"
+#include "rom/rom_file.h"
 #include "rom/tagged_block.h"
 
 #include <chrono>
@@ -74,21 +79,22 @@ int measure(std::size_t header) {
         .read(reinterpret_cast<char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
     const double plainMs = millisecondsSince(start);
 
-    auto rom = RomImage::open(path.string());
-    if (!rom) {
+    auto file = RomFile::open(path.string()).file;
+    if (!file) {
         std::fprintf(stderr, "cannot open %s\n", path.string().c_str());
         return 1;
     }
+    RomImage rom = file->image();
     std::istringstream in;
     std::istringstream list;
     std::ostringstream out;
     const Console console{in, out};
-    Inserter inserter(*rom, list, console);
+    Inserter inserter(rom, list, console);
 
     start = Clock::now();
     inserter.cleanPreviousRuns();
     const double cleanupMs = millisecondsSince(start);
-    const std::uint64_t cleanupRead = rom->bytesRead();
+    const std::uint64_t cleanupRead = file->bytesRead();
 
     // What a design that reads the banks afresh for every search would read.
     std::uint64_t rereadDesign = 0;
@@ -100,11 +106,33 @@ int measure(std::size_t header) {
         rereadDesign += static_cast<std::uint64_t>(at.bank - 15) * kBank;
     }
     const double cyclesMs = millisecondsSince(start);
-    const std::uint64_t cyclesRead = rom->bytesRead() - cleanupRead;
+    const std::uint64_t cyclesRead = file->bytesRead() - cleanupRead;
+    // The changes as the commit finds them, written plainly into a copy.
+    const auto ranges = rom.changedRanges();
+    Journal journal{rom.size(), rom.checksumAsLoaded(), {}};
+    std::uint64_t changedBytes = 0;
+    for (const auto& range : ranges) {
+        journal.ranges.push_back(
+            {static_cast<std::int64_t>(range.begin), rom.bytesAsLoaded(range)});
+        changedBytes += range.end - range.begin;
+    }
+    const std::size_t journalBytes = encodeJournal(journal).size();
+    const auto copy = std::filesystem::temp_directory_path() / "vesmark-rom-bench-plain.smc";
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    auto plainFile = platform::File::openExclusive(copy).file;
     start = Clock::now();
-    rom->commit();
-    rom->close();
+    for (const auto& range : ranges)
+        plainFile->writeAt(static_cast<std::int64_t>(range.begin), rom.bytesNow(range));
+    plainFile->sync();
+    const double plainWriteMs = millisecondsSince(start);
+    plainFile.reset();
+    std::filesystem::remove(copy);
+
+    const std::uint64_t readBeforeCommit = file->bytesRead();
+    start = Clock::now();
+    file->commit(rom);
     const double commitMs = millisecondsSince(start);
+    const std::uint64_t commitRead = file->bytesRead() - readBeforeCommit;
 
     Bytes after(image.size());
     std::ifstream(path, std::ios::binary)
@@ -122,12 +150,19 @@ int measure(std::size_t header) {
                 static_cast<unsigned long long>(cleanupRead));
     std::printf("%d findFreeSpace + write:     %8.2f ms, %10llu bytes read\n", kCycles, cyclesMs,
                 static_cast<unsigned long long>(cyclesRead));
-    std::printf("commit (write, sync, close):   %8.2f ms, %10llu bytes written; %llu bytes of "
-                "the file changed\n",
-                commitMs, static_cast<unsigned long long>(rom->bytesWritten()),
+    std::printf("commit:                        %8.2f ms, %10llu bytes read, %llu bytes written "
+                "into the ROM in %zu ranges and %zu into its journal; %llu bytes of the file "
+                "changed\n",
+                commitMs, static_cast<unsigned long long>(commitRead),
+                static_cast<unsigned long long>(file->bytesWritten()), ranges.size(), journalBytes,
                 static_cast<unsigned long long>(changed));
-    std::printf("whole run: %.3f x the file size read (target at most 1.2)\n",
-                static_cast<double>(rom->bytesRead()) / size);
+    std::printf("  the same bytes written plainly and synced: %.2f ms, %llu bytes; the journal and "
+                "the content check add %.2f ms, %llu bytes read and %zu written\n",
+                plainWriteMs, static_cast<unsigned long long>(changedBytes),
+                commitMs - plainWriteMs, static_cast<unsigned long long>(commitRead), journalBytes);
+    std::printf("whole run: %.3f x the file size read (the image once, and once more before the "
+                "commit to compare the file with it)\n",
+                static_cast<double>(file->bytesRead()) / size);
     std::printf("re-reading banks per search would read %llu bytes (%.1f x the file size)\n",
                 static_cast<unsigned long long>(rereadDesign + cleanupRead),
                 static_cast<double>(rereadDesign + cleanupRead) / size);

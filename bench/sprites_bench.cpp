@@ -130,7 +130,8 @@ int run(const std::string& command) {
 struct RomTraffic {
     std::int64_t read = 0;
     std::int64_t written = 0;
-    std::int64_t changed = 0; // bytes that differ between the ROM before and after
+    std::int64_t journalWritten = 0; // into rom.smc.journal, which keeps the old bytes
+    std::int64_t changed = 0;        // bytes that differ between the ROM before and after
 };
 
 // The inserter's own read and write calls on the ROM, counted by strace;
@@ -146,7 +147,8 @@ std::optional<RomTraffic> romTrafficByStrace(const std::string& inserter) {
         inserter + "' rom.smc list.txt < /dev/null > out.txt 2>&1");
     const std::string after = readFile("rom.smc");
     std::ifstream trace("trace.txt");
-    std::map<std::string, bool> isRom; // open descriptors
+    enum class Kind { Other, Rom, Journal };
+    std::map<std::string, Kind> kindOf; // open descriptors
     bool romOpened = false;
     RomTraffic traffic;
     for (std::size_t i = 0; i < before.size(); ++i)
@@ -162,15 +164,22 @@ std::optional<RomTraffic> romTrafficByStrace(const std::string& inserter) {
         const std::string firstArgument = line.substr(paren + 1, line.find(',', paren) - paren - 1);
         if (call == "openat" || call == "open") {
             const bool rom = line.find("\"rom.smc\"") != std::string::npos;
+            const bool journal = line.find("\"rom.smc.journal\"") != std::string::npos;
             if (!result.empty() && result[0] != '-') {
-                isRom[result.substr(0, result.find(' '))] = rom;
+                kindOf[result.substr(0, result.find(' '))] = rom       ? Kind::Rom
+                                                             : journal ? Kind::Journal
+                                                                       : Kind::Other;
                 romOpened = romOpened || rom;
             }
         } else if (call == "close") {
-            isRom.erase(line.substr(paren + 1, line.find(')') - paren - 1));
-        } else if (isRom[firstArgument] && !result.empty() && result[0] != '-') {
-            (call.find("write") != std::string::npos ? traffic.written : traffic.read) +=
-                std::stoll(result);
+            kindOf.erase(line.substr(paren + 1, line.find(')') - paren - 1));
+        } else if (!result.empty() && result[0] != '-') {
+            const bool write = call.find("write") != std::string::npos;
+            const Kind kind = kindOf[firstArgument];
+            if (kind == Kind::Rom)
+                (write ? traffic.written : traffic.read) += std::stoll(result);
+            else if (kind == Kind::Journal && write)
+                traffic.journalWritten += std::stoll(result);
         }
     }
     if (!romOpened)
@@ -257,6 +266,9 @@ int main(int argc, char** argv) {
                     "the file)\n",
                     static_cast<long long>(romBytes->written),
                     static_cast<long long>(romBytes->changed));
+        std::printf("  journal bytes written (strace):   %8lld  (the old bytes of the changed "
+                    "ranges, with their places)\n",
+                    static_cast<long long>(romBytes->journalWritten));
     } else {
         std::printf("  ROM bytes read and written (strace): not measured (no strace, or it may "
                     "not trace)\n");

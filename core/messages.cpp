@@ -30,6 +30,10 @@ constexpr Entry kTexts[] = {
      "{} is larger than the whole ROM (0x{} bytes): no input of a run is that large"},
     {Text::ScratchInput, "{} {} is the same file as {}, which the run deletes and writes for "
                          "every assembled sprite; give it another name and run again"},
+    {Text::FolderBusy, "another run of Vesmark is working in this folder (it holds "
+                       ".\\vesmark.lock); run again once it has ended"},
+    {Text::FolderLockFailed, "couldn't create .\\vesmark.lock, by which a run keeps other runs "
+                             "out of the working folder; make the folder writable and run again"},
     // POSIX shells have no "pause"; this one waits for Enter.
     {Text::PausePrompt, "Press Enter to continue . . . "},
     {Text::Usage, "usage: vesmark ROM LIST     insert the custom sprites that LIST names into ROM\n"
@@ -62,6 +66,23 @@ constexpr Entry kTexts[] = {
     {Text::RomNotSaved, "couldn't write to ROM {}; it was left as it was before the run"},
     {Text::RomDamaged, "couldn't write to ROM {}, nor put back what was there before.\n"
                        "The file may be damaged: restore it from your copy"},
+    {Text::RomBusy, "ROM {} is busy: another run of Vesmark, or another program, holds it; "
+                    "nothing was read or written.\nRun again once that has ended"},
+    {Text::JournalRestored,
+     "ROM {} was left half written by an interrupted run; its old bytes were put back from {}"},
+    {Text::JournalNotCreated,
+     "couldn't write {}, which keeps the old bytes of ROM {} while the ROM is written;\n"
+     "nothing was written. Free space on the disk, or let Vesmark write to {}, and run again"},
+    {Text::JournalReadFailed, "couldn't read {}"},
+    {Text::JournalMismatch,
+     "{} holds the old bytes of ROM {} from an interrupted run, but they do not fit the ROM\n"
+     "as it is now (another program changed it since, or the journal belongs to another copy);\n"
+     "nothing was written. Restore the ROM from your copy, or remove {} to keep the ROM as it is"},
+    {Text::JournalInTheWay,
+     "{} is in the way: Vesmark keeps the journal of ROM {} under that name, and that file is "
+     "none of its journals.\nMove it elsewhere and run again"},
+    {Text::JournalNotRemoved, "ROM {} was written, but its journal {} could not be removed: "
+                              "remove it by hand"},
     {Text::TooLarge,
      "Your file won't fit in a bank.  Be sure you do not have an org statement\nin the .asm file"},
     {Text::NoFreeSpace, "Unable to find free space in yout ROM"},
@@ -110,6 +131,8 @@ constexpr Entry kTexts[] = {
     {Text::StaleNotRemoved, "couldn't remove {} before running TRASM.EXE; an old file there "
                             "could pass for the new output.  Remove it and run again"},
     {Text::AssemblerInterrupted, "interrupted: TRASM.EXE was stopped by signal 0x{}"},
+    {Text::StopRequested,
+     "interrupted: Vesmark was asked to stop (signal 0x{}) while TRASM.EXE ran"},
     {Text::AssemblerFailed,
      "TRASM.EXE failed (exit status 0x{}) but reported no error in .\\TMPASM.ERR, so its "
      "output .\\tmpasm.bin cannot be trusted (a full disk, or the assembler crashed)"},

@@ -82,6 +82,8 @@ std::vector<std::uint8_t> runPass(const Console& console, std::span<const std::u
     // Ctrl-C reaches the assembler, not us: its end is the user's order to stop.
     if (fate.signal)
         throw Error{text(Text::AssemblerInterrupted, {hex(*fate.signal)})};
+    if (fate.stopRequest)
+        throw Error{text(Text::StopRequested, {hex(*fate.stopRequest)})};
 
     const auto output = platform::readInputFile(kOutputFile, inputLimit, false);
     if (!output)

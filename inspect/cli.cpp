@@ -5,6 +5,7 @@
 #include "inspect/rules.h"
 
 #include "core/version.h"
+#include "rom/rom_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -139,11 +140,20 @@ int runInspector(std::span<const std::string_view> arguments, std::ostream& out,
         out << "vesmark-inspect " << kVersion << '\n';
         return 0;
     }
+    // The map replaces the file it names: never the image itself, under
+    // whatever name, link or hard link.
+    std::error_code ignored;
+    if (options->map && std::filesystem::equivalent(*options->map, options->rom, ignored)) {
+        err << "vesmark-inspect: the map " << *options->map << " would replace the ROM "
+            << options->rom << "; name another file for it\n";
+        return 2;
+    }
     const auto image = readImage(options->rom, err);
     if (!image)
         return 2;
+    const Surroundings beside{std::filesystem::exists(journalPathFor(options->rom), ignored)};
     const Inspection inspection =
-        inspectImage(options->rom, std::span(image->bytes.get(), image->size));
+        inspectImage(options->rom, std::span(image->bytes.get(), image->size), beside);
     if (inspection.image.banks > rules::kMaxBankCount) {
         tooLarge(err, options->rom, inspection.image.size);
         return 2;

@@ -39,7 +39,18 @@ class Reader {
         }
     }
 
-    void run() {
+    void run(const Surroundings& beside) {
+        // Every other fact may be wrong while the image is half written.
+        if (beside.journal)
+            problem("interrupted-run", "an interrupted run left " + out_.name +
+                                           " half written; run vesmark again, it puts it back "
+                                           "first");
+        if (out_.image.banks < rules::kFirstExpandedBank)
+            problem("too-small", "the image holds " + hex(out_.image.size) +
+                                     " bytes, fewer than "
+                                     "the game's 16 banks of " +
+                                     hex(rules::kBankSize) +
+                                     " bytes: a copy cut short, or no image of the game");
         readClaims();
         readFreeSpace();
         readMainHooks();
@@ -410,9 +421,12 @@ class Reader {
             for (auto at = bank, end = bank + rules::kBankSize; at != end;) {
                 const auto stretchEnd =
                     std::find_if(at, end, [owner = *at](std::uint8_t o) { return o != owner; });
-                out_.stretches.push_back({areaStart_ + (at - owners.begin()),
-                                          static_cast<std::int32_t>(stretchEnd - at),
-                                          static_cast<Owner>(*at)});
+                const Stretch stretch{areaStart_ + (at - owners.begin()),
+                                      static_cast<std::int32_t>(stretchEnd - at),
+                                      static_cast<Owner>(*at)};
+                out_.stretches.push_back(stretch);
+                if (stretch.owner == Owner::Data)
+                    out_.unclaimedData.push_back({this->at(stretch.fileOffset), stretch.length});
                 at = stretchEnd;
             }
         }
@@ -442,10 +456,11 @@ class Reader {
 
 } // namespace
 
-Inspection inspectImage(std::string name, std::span<const std::uint8_t> file) {
+Inspection inspectImage(std::string name, std::span<const std::uint8_t> file,
+                        const Surroundings& beside) {
     Inspection inspection;
     inspection.name = std::move(name);
-    Reader(inspection, file).run();
+    Reader(inspection, file).run(beside);
     return inspection;
 }
 

@@ -123,6 +123,14 @@ struct Stretch {
     Owner owner = Owner::Data;
 };
 
+// A stretch of data in the expanded banks that no block of ours and no
+// protected range claims: another tool's unguarded data, or what a run left
+// behind. vesmark never wipes it, and never puts a block over it.
+struct DataRun {
+    RomLocation at;
+    std::int32_t length = 0;
+};
+
 struct Problem {
     std::string id; // a short name scripts can match
     std::string text;
@@ -141,11 +149,19 @@ struct Inspection {
     std::int64_t freeTotal = 0; // of the usable banks
     std::int32_t freeLargest = 0;
     std::vector<Stretch> stretches; // every byte of the expanded banks, in order
+    std::vector<DataRun> unclaimedData;
     std::vector<Problem> problems;
 };
 
+// What lies beside the image and tells about it.
+struct Surroundings {
+    // The journal of a run cut off while it wrote the image.
+    bool journal = false;
+};
+
 // Reads the whole file's bytes.
-Inspection inspectImage(std::string name, std::span<const std::uint8_t> file);
+Inspection inspectImage(std::string name, std::span<const std::uint8_t> file,
+                        const Surroundings& beside = {});
 
 // The one-line text of where a pointer leads, shared by the reports.
 std::string describe(const Inspection& inspection, const Destination& to);

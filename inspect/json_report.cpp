@@ -255,6 +255,16 @@ void writeJson(std::ostream& out, const Inspection& in) {
     }
     json.close(']');
 
+    json.key("unclaimedData").open('[');
+    for (const DataRun& run : in.unclaimedData) {
+        json.open('{');
+        json.key("at");
+        location(json, run.at);
+        json.key("size").value(std::int64_t{run.length});
+        json.close('}');
+    }
+    json.close(']');
+
     json.key("freeSpace").open('{');
     json.key("banks").open('[');
     for (const BankFree& bank : in.freeSpace) {

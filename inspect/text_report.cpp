@@ -204,6 +204,12 @@ void writeRanges(std::ostream& out, const Inspection& in) {
             << " bytes, tag included\n";
 }
 
+void writeUnclaimedData(std::ostream& out, const Inspection& in) {
+    out << "\ndata outside every block and protected range: " << in.unclaimedData.size() << '\n';
+    for (const DataRun& run : in.unclaimedData)
+        out << "  " << padded(locationText(run.at), 30) << "  " << hex(run.length) << " bytes\n";
+}
+
 void writeFreeSpace(std::ostream& out, const Inspection& in) {
     out << "\nfree space (zero bytes that no tag claims)\n";
     std::size_t usable = 0;
@@ -238,6 +244,7 @@ void writeText(std::ostream& out, const Inspection& in) {
     writeGameSpriteHooks(out, in);
     writeBlocks(out, in);
     writeRanges(out, in);
+    writeUnclaimedData(out, in);
     writeFreeSpace(out, in);
     writeProblems(out, in);
 }

@@ -10,7 +10,13 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cerrno>
+#include <csignal>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 #endif
 
 namespace platform {
@@ -44,10 +50,40 @@ CommandResult run(const std::string& commandLine) {
     const int status = std::system(commandLine.c_str());
     SetConsoleCtrlHandler(leaveToTheCommand, FALSE);
     if (static_cast<unsigned>(status) == kControlCExit)
-        return {SIGINT, status};
-    return {std::nullopt, status};
+        return {SIGINT, status, std::nullopt};
+    return {std::nullopt, status, std::nullopt};
 }
 #else
+// The requests to stop that wait while the command runs. system() would
+// ignore SIGINT and SIGQUIT meanwhile, so that one sent to this program
+// alone was lost, and let SIGTERM end it at once.
+sigset_t stopRequests() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGINT, SIGTERM, SIGQUIT})
+        sigaddset(&set, signal);
+    return set;
+}
+
+// The first request that came while it was held, taken so that it does not
+// end the process once it is let through.
+std::optional<int> takeStopRequest() {
+    sigset_t pending;
+    sigpending(&pending);
+    std::optional<int> first;
+    for (const int signal : {SIGINT, SIGTERM, SIGQUIT}) {
+        if (!sigismember(&pending, signal))
+            continue;
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, signal);
+        int taken = 0;
+        sigwait(&one, &taken);
+        first = first.value_or(taken);
+    }
+    return first;
+}
+
 CommandResult run(const std::string& commandLine) {
     // cmd.exe finds "trasm.exe" in the working folder; sh only on the path.
     const auto end = commandLine.find(' ');
@@ -55,19 +91,39 @@ CommandResult run(const std::string& commandLine) {
     std::error_code ignored;
     const bool local = program.find('/') == std::string::npos &&
                        std::filesystem::is_regular_file(program, ignored);
-    const std::string line = local ? "./" + commandLine : commandLine;
-    // system() holds Ctrl-C off this process while the command runs; the
-    // wait status tells whether it reached the command.
-    const int status = std::system(line.c_str());
-    if (status == -1)
-        return {std::nullopt, 127};
+    std::string line = local ? "./" + commandLine : commandLine;
+
+    const sigset_t held = stopRequests();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &held, &before);
+    // The command gets the mask this program had, so Ctrl-C reaches it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigmask(&attributes, &before);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    char shell[] = "sh";
+    char option[] = "-c";
+    char* const arguments[] = {shell, option, line.data(), nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, "/bin/sh", nullptr, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    int status = 0;
+    if (spawned == 0) {
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    const std::optional<int> stopRequest = takeStopRequest();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+
+    if (spawned != 0)
+        return {std::nullopt, 127, stopRequest};
     if (WIFSIGNALED(status))
-        return {WTERMSIG(status), 0};
+        return {WTERMSIG(status), 0, stopRequest};
     const int code = WEXITSTATUS(status);
     // sh reports a command that a signal ended as 128 + the signal's number.
     if (code > 128 && code - 128 < NSIG)
-        return {code - 128, 0};
-    return {std::nullopt, code};
+        return {code - 128, 0, stopRequest};
+    return {std::nullopt, code, stopRequest};
 }
 #endif
 

@@ -8,6 +8,7 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -82,17 +83,43 @@ std::optional<FileState> stateOf(const std::filesystem::path& path) {
     return state;
 }
 
-std::optional<File> File::openExisting(const std::filesystem::path& path) {
-    // Shared for reading and writing but not for deletion, as the C library
-    // opens files: while the run holds the file no other program can delete,
-    // rename or replace it; one that writes into it is noticed before the
-    // run writes. Not inheritable: the programs the run starts do not get it.
-    const HANDLE handle =
-        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+File::Opening File::openExclusive(const std::filesystem::path& path) {
+    // Shared for reading only: while the run holds the file no other program
+    // can write, delete, rename or replace it, and another run, asking for
+    // the same, is turned away. Not inheritable: the programs the run starts
+    // do not get it.
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {std::nullopt, GetLastError() == ERROR_SHARING_VIOLATION};
+    File file(reinterpret_cast<std::intptr_t>(handle));
+    // Windows itself refuses a read-only file; Wine run by root does not.
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return {};
+    return {std::move(file), false};
+}
+
+std::optional<File> File::create(const std::filesystem::path& path) {
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     return File(reinterpret_cast<std::intptr_t>(handle));
+}
+
+std::optional<File> File::openForReading(const std::filesystem::path& path) {
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    return File(reinterpret_cast<std::intptr_t>(handle));
+}
+
+bool syncFolder(const std::filesystem::path&) {
+    return true; // NTFS keeps the names a folder holds in its own journal
 }
 
 std::optional<FileState> File::state() const {
@@ -146,14 +173,69 @@ std::optional<FileState> stateOf(const std::filesystem::path& path) {
     return fromStat(info);
 }
 
-std::optional<File> File::openExisting(const std::filesystem::path& path) {
+namespace {
+
+int openRetrying(const std::filesystem::path& path, int flags, mode_t mode = 0) {
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// flock: held by the open file, so another run's open of the same file is
+// turned away, and let go by the system when the process ends, however it
+// ends. Where the file system cannot lock at all, the run goes on unheld.
+bool heldByOthers(int fd) {
+    int result = 0;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result != 0 && errno == EWOULDBLOCK;
+}
+
+} // namespace
+
+File::Opening File::openExclusive(const std::filesystem::path& path) {
+    const int fd = openRetrying(path, O_RDWR);
+    if (fd < 0)
+        return {};
+    File file(fd);
+    // Root may write any file; a file nobody may write is still read-only.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return {};
+    if (heldByOthers(fd))
+        return {std::nullopt, true};
+    return {std::move(file), false};
+}
+
+std::optional<File> File::create(const std::filesystem::path& path) {
+    const int fd = openRetrying(path, O_RDWR | O_CREAT | O_TRUNC, 0666);
     if (fd < 0)
         return std::nullopt;
     return File(fd);
+}
+
+std::optional<File> File::openForReading(const std::filesystem::path& path) {
+    const int fd = openRetrying(path, O_RDONLY);
+    if (fd < 0)
+        return std::nullopt;
+    return File(fd);
+}
+
+bool syncFolder(const std::filesystem::path& folder) {
+    const int fd = openRetrying(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int result = 0;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    // Some file systems cannot sync a folder, and need not.
+    const bool synced = result == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
 }
 
 std::optional<FileState> File::state() const {

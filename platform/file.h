@@ -26,14 +26,22 @@ struct FileState {
 // The state of whatever the path names now; nullopt when it names nothing.
 std::optional<FileState> stateOf(const std::filesystem::path& path);
 
-// An existing file opened for reading and writing at absolute offsets. It is
-// neither created nor truncated, and programs the run starts do not inherit
-// it. Other programs may still read and write it meanwhile; on POSIX systems
-// they may also rename or delete it, on Windows they may not.
+// A file read and written at absolute offsets; programs the run starts do
+// not inherit it.
 class File {
   public:
-    // nullopt when the file cannot be opened for both (missing, read-only, a folder).
-    static std::optional<File> openExisting(const std::filesystem::path& path);
+    struct Opening;
+    // An existing file (neither created nor truncated) opened for reading
+    // and writing and held for this run alone: another run that opens it so
+    // finds it busy. On Windows no other program may write, delete, rename or
+    // replace it meanwhile, though all may read it; on POSIX systems others
+    // may still do all of that. A file whose permissions allow nobody to
+    // write it is not opened, even where the user could (root).
+    static Opening openExclusive(const std::filesystem::path& path);
+    // A new file, or an existing one emptied, for writing.
+    static std::optional<File> create(const std::filesystem::path& path);
+    // An existing file for reading only.
+    static std::optional<File> openForReading(const std::filesystem::path& path);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -49,12 +57,23 @@ class File {
     std::size_t writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const;
     // Waits until everything written is on the disk.
     bool sync() const;
-    // Closes the file; false when the system reports a failure. Closing twice does nothing.
+    // Closes the file (and lets go of what it held); false when the system
+    // reports a failure. Closing twice does nothing.
     bool close();
 
   private:
     explicit File(std::intptr_t handle) : handle_(handle) {}
     std::intptr_t handle_;
 };
+
+struct File::Opening {
+    std::optional<File> file;
+    bool busy = false; // when there is no file: held by another run or program
+};
+
+// Makes the names the folder holds (a file created or removed in it) last
+// through a power cut. Does nothing where the system keeps them so by itself
+// (Windows).
+bool syncFolder(const std::filesystem::path& folder);
 
 } // namespace platform

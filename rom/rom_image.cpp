@@ -1,54 +1,29 @@
 #include "rom/rom_image.h"
 
+#include "core/checksum.h"
 #include "core/error.h"
 #include "core/messages.h"
 #include "core/text.h"
-#include "platform/interruptions.h"
-#include "platform/path.h"
-#include "rom/rom_location.h"
 #include "rom/tagged_block.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
-namespace {
+RomImage::RomImage(std::string name, std::int64_t size, RomLayout layout, Loader load)
+    : name_(std::move(name)), size_(size), layout_(layout), loader_(std::move(load)) {}
 
-// Reads the game's checksum bytes for banks that start at headerSize; the
-// file may end before them.
-bool checksumsAgree(const platform::File& file, std::int32_t headerSize, std::int64_t size,
-                    std::uint64_t& bytesRead) {
-    std::array<std::uint8_t, 4> bytes{};
-    const std::int64_t at = headerSize + kChecksumComplement;
-    const auto count = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(size - at, 0, static_cast<std::int64_t>(bytes.size())));
-    if (!file.readAt(at, std::span(bytes).first(count)))
-        return false;
-    bytesRead += count;
-    return ::checksumsAgree(std::span(bytes).first(count));
-}
-
-} // namespace
-
-std::optional<RomImage> RomImage::open(const std::string& shownName) {
-    auto path = platform::nativePath(shownName);
-    auto file = platform::File::openExisting(path);
-    if (!file)
-        return std::nullopt;
-    const auto state = file->state();
-    if (!state || state->size < 0)
-        throw Error{text(Text::RomReadFailed, {shownName})};
-    RomImage rom(shownName, std::move(path), std::move(*file), *state);
-    rom.layout_.headerSize = detectHeaderSize(rom.size_, [&](std::int32_t headerSize) {
-        return checksumsAgree(rom.file_, headerSize, rom.size_, rom.bytesRead_);
+RomImage RomImage::ofBytes(std::string name, std::vector<std::uint8_t> bytes) {
+    const auto size = std::ssize(bytes);
+    RomLayout layout;
+    layout.headerSize = detectHeaderSize(size, [&](std::int32_t headerSize) {
+        const std::int64_t at = headerSize + kChecksumComplement;
+        return at < size && checksumsAgree(std::span(bytes).subspan(static_cast<std::size_t>(at)));
     });
-    return rom;
+    return RomImage(std::move(name), size, layout,
+                    [bytes = std::move(bytes)](std::span<std::uint8_t> image) {
+                        std::copy(bytes.begin(), bytes.end(), image.begin());
+                    });
 }
-
-RomImage::RomImage(std::string name, std::filesystem::path path, platform::File file,
-                   platform::FileState opened)
-    : name_(std::move(name)), path_(std::move(path)), file_(std::move(file)), opened_(opened),
-      size_(opened.size) {}
 
 RomImage::RomImage(RomImage&&) noexcept = default;
 RomImage& RomImage::operator=(RomImage&&) noexcept = default;
@@ -75,11 +50,10 @@ void RomImage::load() {
     if (loaded_)
         return;
     const auto size = static_cast<std::size_t>(size_);
-    // Not zeroed first: the read fills every byte.
+    // Not zeroed first: the loader fills every byte.
     image_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    if (!file_.readAt(0, image()))
-        throw Error{text(Text::RomReadFailed, {name_})};
-    bytesRead_ += size;
+    loader_(image());
+    loader_ = nullptr; // what it holds is not needed again
     saved_.resize((size + kChunk - 1) / kChunk);
     versions_.assign(static_cast<std::size_t>(std::max(bankCount() - kFirstExpandedBank, 0)), 0);
     loaded_ = true;
@@ -89,10 +63,11 @@ std::span<std::uint8_t> RomImage::image() const {
     return {image_.get(), static_cast<std::size_t>(size_)};
 }
 
-std::span<const std::uint8_t> RomImage::original(std::size_t at, std::size_t length) const {
+std::span<const std::uint8_t> RomImage::asLoadedPiece(std::size_t at, std::size_t length) const {
+    length = std::min(length, kChunk - at % kChunk);
     const auto& chunk = saved_[at / kChunk];
     if (!chunk)
-        return image().subspan(at, length);
+        return std::span<const std::uint8_t>(image()).subspan(at, length);
     return std::span<const std::uint8_t>(*chunk).subspan(at % kChunk, length);
 }
 
@@ -148,12 +123,12 @@ void RomImage::writeAt(std::int32_t fileOffset, std::span<const std::uint8_t> by
          chunk <= static_cast<std::size_t>(end - 1) / kChunk; ++chunk) {
         if (saved_[chunk])
             continue;
-        const auto asRead =
+        const auto asLoaded =
             image()
                 .subspan(chunk * kChunk)
                 .first(std::min(kChunk, static_cast<std::size_t>(size_) - chunk * kChunk));
         saved_[chunk] = std::make_unique<Chunk>();
-        std::copy(asRead.begin(), asRead.end(), saved_[chunk]->begin());
+        std::copy(asLoaded.begin(), asLoaded.end(), saved_[chunk]->begin());
     }
     std::copy(bytes.begin(), bytes.end(), image().begin() + fileOffset);
 
@@ -168,14 +143,6 @@ void RomImage::writeAt(std::int32_t fileOffset, std::span<const std::uint8_t> by
     };
     for (std::int32_t b = bankOf(from); from < to && b <= bankOf(to - 1); ++b)
         ++versions_[static_cast<std::size_t>(b - kFirstExpandedBank)];
-}
-
-bool RomImage::changedByOthers() const {
-    // The open file itself written to, shortened or grown; or the name now
-    // leading elsewhere or nowhere (replaced, renamed, deleted).
-    const auto now = file_.state();
-    const auto named = platform::stateOf(path_);
-    return !now || *now != opened_ || !named || !named->sameFile(opened_);
 }
 
 std::vector<RomImage::Range> RomImage::changedRanges() const {
@@ -201,49 +168,43 @@ std::vector<RomImage::Range> RomImage::changedRanges() const {
     return ranges;
 }
 
-bool RomImage::undo(std::span<const Range> written) const {
-    bool undone = true;
-    for (const Range& range : written) {
-        // A range may run over several chunks, whose saved bytes lie apart.
-        for (std::size_t at = range.begin; at < range.end;) {
-            const std::size_t length = std::min(range.end, (at / kChunk + 1) * kChunk) - at;
-            const auto bytes = original(at, length);
-            undone = file_.writeAt(static_cast<std::int64_t>(at), bytes) == bytes.size() && undone;
-            at += length;
-        }
-    }
-    return file_.sync() && undone;
+std::span<const std::uint8_t> RomImage::bytesNow(Range range) const {
+    return std::span<const std::uint8_t>(image()).subspan(range.begin, range.end - range.begin);
 }
 
-void RomImage::commit() {
-    // The run's changes were made to the file as it was read; put into a
-    // file that has changed since, they would mix two versions.
-    if (changedByOthers())
-        throw Error{text(Text::RomChanged, {name_})};
+std::vector<std::uint8_t> RomImage::bytesAsLoaded(Range range) const {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(range.end - range.begin);
+    // A range may run over several chunks, whose saved bytes lie apart.
+    for (std::size_t at = range.begin; at < range.end;) {
+        const auto piece = asLoadedPiece(at, range.end - at);
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+        at += piece.size();
+    }
+    return bytes;
+}
+
+bool RomImage::matchesAsLoaded(std::size_t at, std::span<const std::uint8_t> bytes) const {
+    if (at + bytes.size() > static_cast<std::size_t>(size_))
+        return false;
     if (!loaded_)
-        return;
-    const std::vector<Range> ranges = changedRanges();
-    if (ranges.empty())
-        return;
-
-    // Stopped halfway, the file would be neither the old ROM nor the new.
-    const platform::InterruptionsHeld held;
-    std::vector<Range> written;
-    for (const Range& range : ranges) {
-        const auto bytes = image().subspan(range.begin, range.end - range.begin);
-        const std::size_t done = file_.writeAt(static_cast<std::int64_t>(range.begin), bytes);
-        bytesWritten_ += done;
-        if (done < bytes.size()) {
-            written.push_back({range.begin, range.begin + done});
-            throw Error{text(undo(written) ? Text::RomNotSaved : Text::RomDamaged, {name_})};
-        }
-        written.push_back(range);
+        return false;
+    while (!bytes.empty()) {
+        const auto piece = asLoadedPiece(at, bytes.size());
+        if (!std::equal(piece.begin(), piece.end(), bytes.begin()))
+            return false;
+        bytes = bytes.subspan(piece.size());
+        at += piece.size();
     }
-    if (!file_.sync())
-        throw Error{text(undo(written) ? Text::RomNotSaved : Text::RomDamaged, {name_})};
+    return true;
 }
 
-void RomImage::close() {
-    if (!file_.close())
-        throw Error{text(Text::RomWriteFailed, {name_})};
+std::uint64_t RomImage::checksumAsLoaded() const {
+    Checksum sum;
+    for (std::size_t at = 0; loaded_ && at < static_cast<std::size_t>(size_);) {
+        const auto piece = asLoadedPiece(at, static_cast<std::size_t>(size_) - at);
+        sum.add(piece);
+        at += piece.size();
+    }
+    return sum.value();
 }

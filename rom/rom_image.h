@@ -1,34 +1,37 @@
 #pragma once
 
-#include "platform/file.h"
 #include "rom/rom_location.h"
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-// The ROM file, changed in place and all at once. The whole image is read
-// once, on first use; every write of the run changes only that copy, and
-// commit then puts the bytes that differ from the file as read into the file.
-// A run that stops before commit, however it stops, leaves the file as it was.
+// The ROM image in memory: its bytes, the run's writes to them, and which
+// bytes those writes changed. It knows no file: its bytes come from a loader,
+// on first use, so a run that stops on the image's size reads nothing of it
+// (rom/rom_file.h puts the bytes into the file and takes them from it).
 class RomImage {
   public:
-    // Opens an existing file for reading and writing; nullopt when it cannot
-    // be opened that way (missing, read-only, a folder).
-    static std::optional<RomImage> open(const std::string& shownName);
+    // Fills the whole image; throws Error when it cannot.
+    using Loader = std::function<void(std::span<std::uint8_t>)>;
+
+    // An image of `size` bytes laid out as `layout`, whose bytes `load` gives
+    // on first use. `name` is how messages name the ROM.
+    RomImage(std::string name, std::int64_t size, RomLayout layout, Loader load);
+    // An image of these bytes; a copier header is told as for a file.
+    static RomImage ofBytes(std::string name, std::vector<std::uint8_t> bytes);
 
     RomImage(RomImage&&) noexcept;
     RomImage& operator=(RomImage&&) noexcept;
     ~RomImage();
 
-    // Where the banks lie in the file: behind a copier header or not.
+    const std::string& name() const { return name_; }
+    // Where the banks lie: behind a copier header or not.
     const RomLayout& layout() const { return layout_; }
-    // The file's size in bytes, as measured when it was opened.
     std::int64_t size() const { return size_; }
     // Whole 32 KiB banks after the header; a trailing partial bank does not count.
     std::int32_t bankCount() const;
@@ -50,52 +53,45 @@ class RomImage {
     // lets searches keep what they learnt about unchanged banks.
     std::uint64_t bankVersion(std::int32_t b) const;
 
-    // Changes bytes at an absolute file offset, in the image only.
+    // Changes bytes at an absolute file offset.
     void writeAt(std::int32_t fileOffset, std::span<const std::uint8_t> bytes);
-    // Writes every byte the run changed into the file, in place, and waits
-    // until it is on the disk. Throws, having written nothing, when another
-    // program changed, replaced, renamed or deleted the file since it was
-    // opened; a failed write is undone as far as the file system allows.
-    void commit();
-    // Closes the file; throws when the system reports a failure.
-    void close();
 
-    std::uint64_t bytesRead() const { return bytesRead_; }
-    std::uint64_t bytesWritten() const { return bytesWritten_; }
-
-  private:
+    // What the run changed, for whoever saves the image.
     struct Range {
         std::size_t begin;
         std::size_t end;
     };
-    // Writes are tracked in chunks: commit compares only those written to,
-    // and keeps only their bytes as read.
+    bool loaded() const { return loaded_; }
+    // The maximal runs of bytes that differ from the image as loaded, in order.
+    std::vector<Range> changedRanges() const;
+    // The bytes now, with the run's writes.
+    std::span<const std::uint8_t> bytesNow(Range range) const;
+    // The bytes as loaded, before the run's writes.
+    std::vector<std::uint8_t> bytesAsLoaded(Range range) const;
+    // Whether `bytes` equal the image as loaded from offset `at` on.
+    bool matchesAsLoaded(std::size_t at, std::span<const std::uint8_t> bytes) const;
+    // The checksum (core/checksum.h) of the whole image as loaded.
+    std::uint64_t checksumAsLoaded() const;
+
+  private:
+    // Writes are tracked in chunks: only those written to keep their bytes
+    // as loaded, and only those are compared for changes.
     static constexpr std::size_t kChunk = 4096;
     using Chunk = std::array<std::uint8_t, kChunk>;
 
-    RomImage(std::string name, std::filesystem::path path, platform::File file,
-             platform::FileState opened);
     void load();
     std::span<std::uint8_t> image() const;
-    // The bytes as read at file offset `at`, inside one chunk.
-    std::span<const std::uint8_t> original(std::size_t at, std::size_t length) const;
-    bool changedByOthers() const;
-    std::vector<Range> changedRanges() const;
-    // Puts the bytes as read back over what commit wrote; false when that fails too.
-    bool undo(std::span<const Range> written) const;
+    // The bytes as loaded from `at` on, up to the end of at's chunk at most.
+    std::span<const std::uint8_t> asLoadedPiece(std::size_t at, std::size_t length) const;
 
     std::string name_;
-    std::filesystem::path path_;
-    platform::File file_;
-    platform::FileState opened_; // the file as it was when the run opened it
     std::int64_t size_ = 0;
     RomLayout layout_;
+    Loader loader_;
     bool loaded_ = false;
-    std::unique_ptr<std::uint8_t[]> image_; // the whole file, with the run's writes
-    // Per chunk of the file: its bytes as read, once the run has written to it.
+    std::unique_ptr<std::uint8_t[]> image_; // the whole image, with the run's writes
+    // Per chunk: its bytes as loaded, once the run has written to it.
     std::vector<std::unique_ptr<Chunk>> saved_;
     std::vector<std::uint64_t> versions_;
     std::uint64_t leadInVersion_ = 0;
-    std::uint64_t bytesRead_ = 0;
-    std::uint64_t bytesWritten_ = 0;
 };

@@ -325,14 +325,14 @@ TEST_P(EndOfInput, StopsAskingAndFails) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndOfInput, ::testing::ValuesIn(kEndOfInputCases), CaseName());
 
+// Permissions that let nobody write the ROM are taken as they are meant,
+// also by a user whom the system would let write (root).
 TEST(Dialogue, ReadOnlyRomIsAskedForAgain) {
     const DialogueDir fixture;
     const auto path = fixture.dir().path() / "roms" / "game.smc";
     std::filesystem::permissions(path, std::filesystem::perms::owner_read |
                                            std::filesystem::perms::group_read |
                                            std::filesystem::perms::others_read);
-    if (std::ofstream(path, std::ios::in | std::ios::out).is_open())
-        GTEST_SKIP() << "this user may write to read-only files";
 
     const auto result = fixture.dir().run({"roms/game.smc", "list.txt"}, "rom.smc\n");
     EXPECT_EQ(result.status, 0) << result.errors;

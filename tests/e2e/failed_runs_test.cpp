@@ -232,7 +232,8 @@ TEST(FailedRuns, CtrlCDuringTheAssemblerStopsTheRun) {
 
 // Ctrl-C that comes while the ROM is being written waits for the writes to
 // end: the ROM is then the whole new one, never part old and part new.
-// strace sends the SIGINT as the run's first write into the ROM starts.
+// strace sends the SIGINT as the run's first write starts (into the journal,
+// right before the ROM's).
 TEST(FailedRuns, CtrlCDuringTheFinalWriteWaitsForItsEnd) {
     if (inserterIsWindowsProgram())
         GTEST_SKIP() << "SIGINT sent by strace is POSIX; under Wine nothing can send Ctrl-C at the "
@@ -254,6 +255,30 @@ TEST(FailedRuns, CtrlCDuringTheFinalWriteWaitsForItsEnd) {
     EXPECT_NE(result.status, 1); // ended by the signal, not by an error of the run
     EXPECT_EQ(result.output, standardHead() + kGoodEntries);
     EXPECT_TRUE(sameBytes(whole.read("rom.smc"), interrupted.read("rom.smc")));
+}
+
+// Once the ROM is synced every byte is on the disk: a failing close of the
+// file afterwards loses nothing, and is no failure of the run. strace makes
+// the close fail.
+TEST(FailedRuns, FailingCloseAfterTheSyncIsNoFailure) {
+    if (inserterIsWindowsProgram())
+        GTEST_SKIP() << "NOT TESTED UNDER WINE: strace makes a POSIX close fail; a Windows "
+                        "program's CloseHandle cannot be made to fail from outside";
+    Workdir whole, closing;
+    for (const Workdir* dir : {&whole, &closing})
+        prepareRun(*dir, makeRom(17), kGoodList, kGoodFiles);
+    const auto probe = closing.runTool("sh", {"-c", "strace -qq -o /dev/null true"});
+    if (probe.status != 0)
+        GTEST_SKIP() << "NOT TESTED: strace is missing or may not trace here: " << probe.errors;
+
+    runOn(whole);
+    const auto result =
+        closing.runTool("sh", {"-c", "strace -qq -o /dev/null -P rom.smc -e trace=close "
+                                     "-e inject=close:error=EIO " +
+                                         inserterCommand() + " rom.smc list.txt < /dev/null"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, standardHead() + kGoodEntries + successTail());
+    EXPECT_TRUE(sameBytes(whole.read("rom.smc"), closing.read("rom.smc")));
 }
 
 struct OtherProgram {
@@ -279,7 +304,7 @@ class ChangedMeanwhile : public ::testing::TestWithParam<OtherProgram> {};
 // Another program changes the ROM while the run waits for the assembler: the
 // run goes through its list, then writes nothing and says why; the file is
 // what the other program made of it. Windows does not let the other program
-// delete, replace or rename a file the run holds open.
+// write, delete, replace or rename a file the run holds open.
 TEST_P(ChangedMeanwhile, NothingIsWritten) {
     const OtherProgram& c = GetParam();
     const Prepared prepared;
@@ -302,6 +327,7 @@ TEST_P(ChangedMeanwhile, NothingIsWritten) {
               lines +
                   errorTail("ROM rom.smc was changed by another program during the run; nothing "
                             "was written to it.\nRun again once no other program changes it."));
+    EXPECT_FALSE(prepared.dir.exists("rom.smc.journal"));
     for (const auto& [name, expected] : {std::pair{"rom.smc", c.rom(prepared.rom)},
                                          std::pair{"rom.smc.moved", c.moved(prepared.rom)}}) {
         ASSERT_EQ(prepared.dir.exists(name), expected.has_value()) << name;
@@ -311,64 +337,105 @@ TEST_P(ChangedMeanwhile, NothingIsWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FailedRuns, ChangedMeanwhile,
-                         ::testing::Values(OtherProgram{"WrittenInPlace", "poke", false,
-                                                        [](Bytes rom) -> std::optional<Bytes> {
-                                                            rom[0] ^= 0xFF;
-                                                            return rom;
-                                                        },
-                                                        none},
-                                           OtherProgram{"Shortened", "cut", false,
-                                                        [](Bytes rom) -> std::optional<Bytes> {
-                                                            rom.pop_back();
-                                                            return rom;
-                                                        },
-                                                        none},
-                                           OtherProgram{"Deleted", "delete", true, none, none},
-                                           // The same bytes in another file under the same name.
-                                           OtherProgram{"Replaced", "replace", true, same, none},
-                                           OtherProgram{"Renamed", "rename", true, none, same}),
-                         ByName());
+INSTANTIATE_TEST_SUITE_P(
+    FailedRuns, ChangedMeanwhile,
+    ::testing::Values(OtherProgram{"WrittenInPlace", "poke", true,
+                                   [](Bytes rom) -> std::optional<Bytes> {
+                                       rom[0] ^= 0xFF;
+                                       return rom;
+                                   },
+                                   none},
+                      // Copy and sync tools put the file's time back after they write.
+                      OtherProgram{"WrittenWithItsTimePutBack", "retime 0", true,
+                                   [](Bytes rom) -> std::optional<Bytes> {
+                                       rom[0] ^= 0xFF;
+                                       return rom;
+                                   },
+                                   none},
+                      // A byte the run writes too (the size of the block at 0x8120c).
+                      OtherProgram{"WrittenWhereTheRunWritesWithItsTimePutBack", "retime 81210",
+                                   true,
+                                   [](Bytes rom) -> std::optional<Bytes> {
+                                       rom[0x81210] ^= 0xFF;
+                                       return rom;
+                                   },
+                                   none},
+                      OtherProgram{"Shortened", "cut", true,
+                                   [](Bytes rom) -> std::optional<Bytes> {
+                                       rom.pop_back();
+                                       return rom;
+                                   },
+                                   none},
+                      OtherProgram{"Deleted", "delete", true, none, none},
+                      // The same bytes in another file under the same name.
+                      OtherProgram{"Replaced", "replace", true, same, none},
+                      OtherProgram{"Renamed", "rename", true, none, same}),
+    ByName());
 
-// The final write fails half-way (a disk that is full, here a small tmpfs
-// under a ROM whose expanded banks are holes): what was written is put back.
-TEST(FailedRuns, FailedFinalWriteIsUndone) {
+struct FullDisk {
+    const char* name;
+    int freeKiB; // left on the disk once it is filled
+    std::string message;
+    friend void PrintTo(const FullDisk& c, std::ostream* os) { *os << c.name; }
+};
+
+class FullDiskUnderTheRom : public ::testing::TestWithParam<FullDisk> {};
+
+// A disk that is full, here a small tmpfs under a ROM whose expanded banks
+// are holes. With no room for the journal nothing is written; with room for
+// the journal only, the final write fails half-way and what was written is
+// put back.
+TEST_P(FullDiskUnderTheRom, LeavesTheRomAsItWas) {
+    const FullDisk& c = GetParam();
     if (inserterIsWindowsProgram())
         GTEST_SKIP() << "Wine's server opens the files, from outside the mount namespace that "
-                        "holds the small tmpfs: the failed final write is tested natively only";
+                        "holds the small tmpfs: the full disk is tested natively only";
     if (std::system("unshare -rm true > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs unshare -rm (a user and mount namespace), which this system does "
-                        "not allow: the failed final write is not tested here";
+                        "not allow: the full disk is NOT TESTED here";
     Workdir dir;
     const Bytes rom = makeRom(17);
     prepareRun(dir, rom, "");
     // Header and game as written bytes, the expanded bank a hole; then the
-    // rest of the tmpfs filled, so the first write into the hole fails.
-    // Status 77: no tmpfs to be had here.
+    // rest of the tmpfs filled but for what the case leaves, so that the
+    // first write into the hole fails. Status 77: no tmpfs to be had here.
     dir.write("disk.sh", "mkdir disk && mount -t tmpfs -o size=600k tmpfs disk || exit 77\n"
                          "head -c 524800 rom.smc > disk/rom.smc || exit 1\n"
                          "truncate -s 557568 disk/rom.smc || exit 1\n"
                          "dd if=/dev/zero of=disk/fill bs=4096 2> /dev/null\n"
-                         "[ $(df -k disk | awk 'NR == 2 { print $4 }') = 0 ] || exit 1\n" +
-                             inserterCommand() +
+                         "truncate -s -" +
+                             std::to_string(c.freeKiB) +
+                             "K disk/fill || exit 1\n"
+                             "[ $(df -k disk | awk 'NR == 2 { print $4 }') = " +
+                             std::to_string(c.freeKiB) + " ] || exit 1\n" + inserterCommand() +
                              " disk/rom.smc list.txt < /dev/null > out.txt 2> errors.txt\n"
                              "echo $? > status.txt\n"
-                             "cp disk/rom.smc after.smc\n");
+                             "cp disk/rom.smc after.smc\n"
+                             "ls disk > left.txt\n");
     const int status = std::system(
         ("cd '" + dir.path().string() + "' && unshare -rm sh disk.sh > setup.txt 2>&1").c_str());
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
         GTEST_SKIP() << "needs a tmpfs mount in a new mount namespace, which this system does "
-                        "not allow: the failed final write is not tested here ("
+                        "not allow: the full disk is NOT TESTED here ("
                      << dir.readText("setup.txt") << ")";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << dir.readText("setup.txt");
     EXPECT_EQ(dir.readText("status.txt"), "1\n");
     EXPECT_EQ(dir.readText("errors.txt"), "");
-    EXPECT_EQ(dir.readText("out.txt"),
-              standardHead() +
-                  errorTail("couldn't write to ROM disk/rom.smc; it was left as it was "
-                            "before the run"));
+    EXPECT_EQ(dir.readText("out.txt"), standardHead() + errorTail(c.message));
     EXPECT_TRUE(sameBytes(rom, dir.read("after.smc")));
+    EXPECT_EQ(dir.readText("left.txt"), "fill\nrom.smc\n") << "no journal is left behind";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FailedRuns, FullDiskUnderTheRom,
+    ::testing::Values(
+        FullDisk{"NoRoomForTheJournal", 0,
+                 "couldn't write disk/rom.smc.journal, which keeps the old bytes of ROM "
+                 "disk/rom.smc while the ROM is written;\nnothing was written. Free space on the "
+                 "disk, or let Vesmark write to the folder disk, and run again"},
+        FullDisk{"FailedFinalWriteIsUndone", 8,
+                 "couldn't write to ROM disk/rom.smc; it was left as it was before the run"}),
+    ByName());
 
 } // namespace
 } // namespace e2e

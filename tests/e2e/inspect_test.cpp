@@ -528,6 +528,121 @@ TEST(Inspect, CommandLine) {
               std::string::npos);
 }
 
+// The map is the one file the inspector writes: under no name, link or hard
+// link does it replace the image it reads.
+TEST(Inspect, MapNeverReplacesTheImage) {
+    Workdir dir;
+    const Bytes rom = makeRom(17);
+    dir.write("rom.smc", rom);
+    std::filesystem::create_directory(dir.path() / "sub");
+    std::filesystem::create_symlink("rom.smc", dir.path() / "link.smc");
+    std::filesystem::create_hard_link(dir.path() / "rom.smc", dir.path() / "hard.smc");
+    for (const std::string map :
+         {"rom.smc", "./rom.smc", "sub/../rom.smc", "link.smc", "hard.smc"}) {
+        SCOPED_TRACE(map);
+        const auto result = dir.inspect({"rom.smc", "--map", map});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors, "vesmark-inspect: the map " + map +
+                                     " would replace the ROM rom.smc; name another file for it\n");
+        EXPECT_TRUE(sameBytes(rom, dir.read("rom.smc")));
+    }
+    // Named through the link, the image still keeps its map away.
+    const auto result = dir.inspect({"link.smc", "--map", "rom.smc"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(sameBytes(rom, dir.read("rom.smc")));
+}
+
+// Less than the game's 16 banks is no whole image of the game: a copy cut
+// short (or the wrong file) is a problem, whatever else it shows.
+TEST(Inspect, ImageShorterThanTheGameIsAProblem) {
+    const Bytes rom = makeRom(17);
+    struct Cut {
+        const char* name;
+        std::size_t size;
+        std::string problem;
+    };
+    const Cut cuts[] = {
+        {"empty", 0, "the image holds 0 bytes"},
+        {"4 KiB", 0x1000, "the image holds 1000 bytes"},
+        {"half the game", 512 + 8 * 0x8000, "the image holds 40200 bytes"},
+        {"a byte short of 16 banks", 512 + 16 * 0x8000 - 1, "the image holds 801ff bytes"},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        Workdir dir;
+        dir.write("rom.smc",
+                  Bytes(rom.begin(), rom.begin() + static_cast<std::ptrdiff_t>(cut.size)));
+        const auto report = dir.inspect({"rom.smc"});
+        EXPECT_EQ(report.status, 1) << report.errors;
+        const std::string problem = cut.problem + ", fewer than the game's 16 banks of 8000 bytes: "
+                                                  "a copy cut short, or no image of the game";
+        EXPECT_EQ(problemLines(report.output), std::vector<std::string>{problem}) << report.output;
+        const json facts = inspectJson(dir, "rom.smc", 1);
+        ASSERT_EQ(facts["problems"].size(), 1u);
+        EXPECT_EQ(facts["problems"][0]["id"], "too-small");
+    }
+}
+
+// A journal beside the image tells of a run cut off while it wrote it: the
+// image may be neither the old one nor the new, whatever it shows.
+TEST(Inspect, JournalBesideTheImageIsAProblem) {
+    Workdir dir;
+    goodImage(dir);
+    dir.write("rom.smc.journal", "whatever it holds");
+    const auto report = dir.inspect({"rom.smc"});
+    EXPECT_EQ(report.status, 1) << report.errors;
+    EXPECT_EQ(problemLines(report.output),
+              std::vector<std::string>{"an interrupted run left rom.smc half written; run "
+                                       "vesmark again, it puts it back first"});
+    EXPECT_EQ(inspectJson(dir, "rom.smc", 1)["problems"][0]["id"], "interrupted-run");
+    dir.remove("rom.smc.journal");
+    EXPECT_EQ(dir.inspect({"rom.smc"}).status, 0);
+}
+
+// vesmark keeps the journal beside the file a link leads to; so looks the
+// inspector.
+TEST(Inspect, JournalIsFoundThroughALink) {
+    if (inserterIsWindowsProgram())
+        GTEST_SKIP() << "NOT TESTED UNDER WINE: a Windows program sees a POSIX link as the file "
+                        "itself, so vesmark.exe and vesmark-inspect.exe both keep the journal "
+                        "beside the link";
+    Workdir dir;
+    goodImage(dir);
+    std::filesystem::create_directory(dir.path() / "links");
+    std::filesystem::create_symlink("../rom.smc", dir.path() / "links" / "rom.smc");
+    dir.write("rom.smc.journal", "whatever it holds");
+    const auto report = dir.inspect({"links/rom.smc"});
+    EXPECT_EQ(report.status, 1) << report.errors;
+    EXPECT_EQ(problemLines(report.output),
+              std::vector<std::string>{"an interrupted run left links/rom.smc half written; run "
+                                       "vesmark again, it puts it back first"});
+}
+
+// Data that no block and no protected range claims is listed, as the bytes a
+// cut-off run could leave behind; it is no problem of itself, since other
+// tools may keep data there unguarded.
+TEST(Inspect, ListsDataOutsideBlocksAndRanges) {
+    Workdir dir;
+    Bytes rom = goodImage(dir);
+    put(rom, kBank11 + 0x100, data(0x15));
+    put(rom, kBank11 + 0x7FF0, data(0x10)); // up to the bank's end
+    dir.write("rom.smc", rom);
+
+    const auto report = dir.inspect({"rom.smc"});
+    EXPECT_EQ(report.status, 0) << report.errors;
+    EXPECT_NE(report.output.find("\ndata outside every block and protected range: 2\n"
+                                 "  PC: 0x88300  (SNES: 11:8100)    15 bytes\n"
+                                 "  PC: 0x901f0  (SNES: 11:fff0)    10 bytes\n"),
+              std::string::npos)
+        << report.output;
+    const json facts = inspectJson(dir, "rom.smc", 0);
+    ASSERT_EQ(facts["unclaimedData"].size(), 2u);
+    EXPECT_EQ(facts["unclaimedData"][0]["at"]["fileOffset"], kBank11 + 0x100);
+    EXPECT_EQ(facts["unclaimedData"][0]["size"], 0x15);
+    EXPECT_EQ(facts["unclaimedData"][1]["at"]["address"], 0xFFF0);
+}
+
 // A pipe would block the open and a device never ends: neither is an image.
 TEST(Inspect, OnlyARegularFileIsRead) {
     if (inserterIsWindowsProgram())

@@ -167,7 +167,8 @@ BackgroundRun::BackgroundRun(const Workdir& dir, const std::vector<std::string>&
     std::string command = "cd " + quoted(dir.path().string()) + " && exec " + inserterCommand();
     for (const auto& argument : arguments)
         command += " " + quoted(argument);
-    command += " < /dev/null > .e2e-output 2> .e2e-errors";
+    // Files of its own: a test may run other programs in the folder meanwhile.
+    command += " < /dev/null > .e2e-background-output 2> .e2e-background-errors";
     std::fflush(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -194,6 +195,11 @@ void BackgroundRun::interrupt() {
         ::kill(-pid_, SIGINT);
 }
 
+void BackgroundRun::signal(int number) {
+    if (pid_ > 0)
+        ::kill(pid_, number);
+}
+
 int BackgroundRun::wait() {
     if (pid_ > 0) {
         while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
@@ -213,7 +219,7 @@ int BackgroundRun::exitStatus() {
 }
 
 std::string BackgroundRun::output() const {
-    const std::string output = dir_.readText(".e2e-output");
+    const std::string output = dir_.readText(".e2e-background-output");
     return inserterIsWindowsProgram() ? withNewlines(output) : output;
 }
 

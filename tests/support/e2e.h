@@ -77,6 +77,9 @@ class BackgroundRun {
     // Sends SIGINT to the run and every program it started, as Ctrl-C in a
     // terminal does (the run is a process group of its own).
     void interrupt();
+    // Sends a signal to the run alone, as a script's kill or a service
+    // manager does.
+    void signal(int number);
     // Waits for the end; true when a signal ended it.
     bool endedBySignal();
     // Waits for the end; the exit status, or -1 when a signal ended it.

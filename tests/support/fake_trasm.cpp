@@ -15,11 +15,13 @@
 //   hold              on the $008000 pass, write hold.started and wait until
 //                     hold.release exists (a minute at most): the run stands
 //                     still there for a test to stop it
-//   rom NAME HOW      on the $008000 pass, change the file NAME as another
-//                     program would: poke (its first byte, in place), cut
-//                     (its last byte off), delete, replace (by a copy, renamed
-//                     over it) or rename (to NAME.moved); when the system
-//                     refuses, write NAME.refused instead
+//   rom NAME HOW [AT] on the $008000 pass, change the file NAME as another
+//                     program would: poke (its first byte, in place), retime
+//                     (the byte at AT, hex, in place, then the modification
+//                     time put back as copy and sync tools do), cut (its last
+//                     byte off), delete, replace (by a copy, renamed over it)
+//                     or rename (to NAME.moved); when the system refuses,
+//                     write NAME.refused instead
 //   cut N             write only the first N (hex) bytes of tmpasm.bin
 //   exit N            end with exit status N (hex) once the files are written
 //   signal            end as Ctrl-C ends a program, once the files are written
@@ -58,14 +60,26 @@ bool hold() {
     return true;
 }
 
-bool change(const std::string& name, const std::string& how) {
+bool poke(const std::string& name, std::streamoff at) {
+    std::fstream file(name, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(at);
+    const int byte = file.get();
+    file.seekp(at);
+    file.put(static_cast<char>(byte ^ 0xFF));
+    file.close();
+    return file.good() && byte != EOF;
+}
+
+bool change(const std::string& name, const std::string& how, std::streamoff at) {
     std::error_code error;
-    if (how == "poke") {
-        std::fstream file(name, std::ios::in | std::ios::out | std::ios::binary);
-        const int first = file.get();
-        file.seekp(0);
-        file.put(static_cast<char>(first ^ 0xFF));
-        return file.good();
+    if (how == "poke")
+        return poke(name, 0);
+    if (how == "retime") {
+        const auto time = fs::last_write_time(name, error);
+        if (error || !poke(name, at))
+            return false;
+        fs::last_write_time(name, time, error);
+        return !error;
     }
     if (how == "cut")
         fs::resize_file(name, fs::file_size(name) - 1, error);
@@ -153,9 +167,9 @@ int main() {
             if (!hold())
                 return 1;
         } else if (op == "rom" && origin == 0x008000) {
-            std::string name, how;
-            words >> name >> how;
-            if (!change(name, how))
+            std::string name, how, at = "0";
+            words >> name >> how >> at;
+            if (!change(name, how, static_cast<std::streamoff>(std::stoul(at, nullptr, 16))))
                 std::ofstream(name + ".refused").close();
         } else if (op == "cut") {
             std::string count;

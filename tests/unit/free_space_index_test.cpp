@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "insert/inserter.h"
 #include "rom/free_space.h"
+#include "rom/rom_file.h"
 #include "rom/rom_image.h"
 #include "rom/tagged_block.h"
 
@@ -22,9 +23,9 @@ constexpr std::size_t kBank = 0x8000;
 constexpr std::size_t kArea = 512 + 16 * kBank;
 
 // A ROM file in a temporary folder, removed afterwards.
-class RomFile {
+class TemporaryRom {
   public:
-    explicit RomFile(const Bytes& bytes) {
+    explicit TemporaryRom(const Bytes& bytes) {
         std::random_device random;
         path_ = std::filesystem::temp_directory_path() /
                 ("vesmark-unit-" + std::to_string(random()) + ".smc");
@@ -32,9 +33,9 @@ class RomFile {
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
-    ~RomFile() { std::filesystem::remove(path_); }
-    RomFile(const RomFile&) = delete;
-    RomFile& operator=(const RomFile&) = delete;
+    ~TemporaryRom() { std::filesystem::remove(path_); }
+    TemporaryRom(const TemporaryRom&) = delete;
+    TemporaryRom& operator=(const TemporaryRom&) = delete;
 
     std::string name() const { return path_.string(); }
     // The expanded area as the file holds it now.
@@ -124,9 +125,10 @@ TEST(FreeSpaceIndex, MatchesAFreshScanAfterEveryWrite) {
     Bytes initial(512 + kBanks * kBank, 0);
     for (std::size_t i = kArea; i < initial.size(); ++i)
         initial[i] = pick(0, 9) < 7 ? static_cast<std::uint8_t>(pick(1, 255)) : 0;
-    const RomFile file(initial);
-    auto rom = RomImage::open(file.name());
-    ASSERT_TRUE(rom);
+    const TemporaryRom file(initial);
+    auto romFile = RomFile::open(file.name()).file;
+    ASSERT_TRUE(romFile);
+    RomImage rom = romFile->image();
     FreeSpaceIndex index;
     Bytes written(initial.begin() + kArea, initial.end());
 
@@ -167,20 +169,19 @@ TEST(FreeSpaceIndex, MatchesAFreshScanAfterEveryWrite) {
         }
         at = std::min(at, areaBytes - 1);
         bytes.resize(std::min(bytes.size(), areaBytes - at));
-        rom->writeAt(static_cast<std::int32_t>(kArea + at), bytes);
+        rom.writeAt(static_cast<std::int32_t>(kArea + at), bytes);
         std::copy(bytes.begin(), bytes.end(), written.begin() + static_cast<std::ptrdiff_t>(at));
 
         const auto need = static_cast<std::int32_t>(pick(0, 3) ? pick(1, 0x800) : pick(1, 0x8000));
         SCOPED_TRACE("step " + std::to_string(step) + ", need " + std::to_string(need));
-        expectSameFit(referenceFit(written, need), index.firstFit(*rom, need));
+        expectSameFit(referenceFit(written, need), index.firstFit(rom, need));
         if (HasFailure())
             break;
     }
-    const auto kept = rom->expandedArea();
+    const auto kept = rom.expandedArea();
     EXPECT_TRUE(std::equal(kept.begin(), kept.end(), written.begin(), written.end()));
     EXPECT_TRUE(file.readArea() == Bytes(initial.begin() + kArea, initial.end()));
-    rom->commit();
-    rom->close();
+    romFile->commit(rom);
     EXPECT_TRUE(file.readArea() == written);
 }
 
@@ -194,29 +195,25 @@ TEST(FreeSpaceIndex, FreesWhatABrokenFarReachingTagGuarded) {
     const std::size_t tagAt = kArea + kBank - 7;
     const Bytes tag = protectionTag(0xFFFF);
     std::copy(tag.begin(), tag.end(), initial.begin() + tagAt);
-    const RomFile file(initial);
-    auto rom = RomImage::open(file.name());
-    ASSERT_TRUE(rom);
+    RomImage rom = RomImage::ofBytes("rom.smc", initial);
     FreeSpaceIndex index;
 
-    EXPECT_EQ(index.firstFit(*rom, 0x8000).bank, -1);
+    EXPECT_EQ(index.firstFit(rom, 0x8000).bank, -1);
     // Breaks the tag by its first byte, which lies in bank 16 only.
-    rom->writeAt(static_cast<std::int32_t>(tagAt), Bytes{0x01});
-    const auto fit = index.firstFit(*rom, 0x8000);
+    rom.writeAt(static_cast<std::int32_t>(tagAt), Bytes{0x01});
+    const auto fit = index.firstFit(rom, 0x8000);
     EXPECT_EQ(fit.bank, 19);
     EXPECT_EQ(fit.offset, 0);
 }
 
 // The size limit is checked before the ROM is looked at.
 TEST(FindFreeSpace, SizeLimitComesBeforeTheExpansionCheck) {
-    const RomFile file(Bytes(512 + 16 * kBank, 0));
-    auto rom = RomImage::open(file.name());
-    ASSERT_TRUE(rom);
+    RomImage rom = RomImage::ofBytes("rom.smc", Bytes(512 + 16 * kBank, 0));
     std::istringstream list;
     std::istringstream in;
     std::ostringstream out;
     const Console console{in, out};
-    Inserter inserter(*rom, list, console);
+    Inserter inserter(rom, list, console);
     const auto messageFor = [&](std::int64_t payload) {
         try {
             inserter.findFreeSpace(payload);

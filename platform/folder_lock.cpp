@@ -1,0 +1,136 @@
+#include "platform/folder_lock.h"
+
+#include "platform/file.h"
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr std::intptr_t kNone = -1;
+// A holder that let go just now may still be removing the file.
+constexpr int kAttempts = 50;
+
+#ifdef _WIN32
+
+HANDLE handleOf(std::intptr_t value) {
+    return reinterpret_cast<HANDLE>(value);
+}
+
+// Whether the name still leads to the file that is open: the holder before
+// may have removed it between this open and this lock.
+bool stillNamed(HANDLE handle, const std::filesystem::path& path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    const auto named = stateOf(path);
+    return GetFileInformationByHandle(handle, &info) && named &&
+           named->volume == info.dwVolumeSerialNumber &&
+           named->index == ((std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow);
+}
+
+#else
+
+bool stillNamed(int fd, const std::filesystem::path& path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+#endif
+
+} // namespace
+
+#ifdef _WIN32
+
+FolderLock::Taking FolderLock::take(const std::filesystem::path& path) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // Removed by the system when the last handle closes, also when the
+        // process is killed.
+        const HANDLE handle =
+            CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            // A file being removed cannot be opened until it is gone.
+            if (GetLastError() != ERROR_ACCESS_DENIED)
+                return {};
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        OVERLAPPED first{};
+        if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                        &first)) {
+            const bool busy = GetLastError() == ERROR_LOCK_VIOLATION;
+            CloseHandle(handle);
+            return {std::nullopt, busy};
+        }
+        if (stillNamed(handle, path))
+            return {FolderLock(path, reinterpret_cast<std::intptr_t>(handle)), false};
+        CloseHandle(handle);
+    }
+    return {};
+}
+
+FolderLock::~FolderLock() {
+    if (handle_ != kNone)
+        CloseHandle(handleOf(handle_));
+}
+
+#else
+
+FolderLock::Taking FolderLock::take(const std::filesystem::path& path) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        int fd = -1;
+        do {
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        // One left behind by another user still serves: flock needs no write access.
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return {};
+        int result = 0;
+        do {
+            result = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (result != 0 && errno == EINTR);
+        // A file system that cannot lock at all leaves the run unheld.
+        if (result != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            return {std::nullopt, true};
+        }
+        if (stillNamed(fd, path))
+            return {FolderLock(path, fd), false};
+        ::close(fd);
+    }
+    return {};
+}
+
+FolderLock::~FolderLock() {
+    if (handle_ == kNone)
+        return;
+    // Removed while still held: whoever opened it meanwhile finds the name
+    // gone once it gets the lock, and starts again.
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+    ::close(static_cast<int>(handle_));
+}
+
+#endif
+
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, kNone)) {}
+
+} // namespace platform
