@@ -235,12 +235,14 @@ void RomImage::commit() {
         bytesWritten_ += done;
         if (done < bytes.size()) {
             written.push_back({range.begin, range.begin + done});
-            throw Error{text(undo(written) ? Text::RomNotSaved : Text::RomDamaged, {name_})};
+            throw Error{undo(written) ? text(Text::RomNotSaved, {name_})
+                                      : text(Text::RomDamaged, {name_})};
         }
         written.push_back(range);
     }
     if (!file_.sync())
-        throw Error{text(undo(written) ? Text::RomNotSaved : Text::RomDamaged, {name_})};
+        throw Error{undo(written) ? text(Text::RomNotSaved, {name_})
+                                  : text(Text::RomDamaged, {name_})};
 }
 
 void RomImage::close() {
