@@ -1,12 +1,20 @@
-// Every text the assembler shows, declared once by name, and the collector
-// that gathers diagnostics while the passes run on.
+// Every text the assembler writes to its error file, declared once by name
+// (diagnostics with their severity, and the closing lines), and the collector
+// that gathers diagnostics while the passes run on. "{}" in a text stands for
+// the next argument; the count is checked at compile time
+// (core/placeholders.h). The command line's texts are in trasm_texts.h.
 #pragma once
 
+#include "core/placeholders.h"
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace trasm {
@@ -59,24 +67,141 @@ enum class Message : std::uint8_t {
     ImmediateNarrowerThanRegister,
     ImmediateWiderThanRegister,
     ShortReturnFromLongCall,
-    // closing lines of the error file
+    // writing the outputs
+    CannotWrite,
+};
+
+struct MessageRow {
+    Message id;
+    Severity severity;
+    std::string_view text;
+};
+
+namespace rows {
+// Short for the table's severity column.
+constexpr Severity E = Severity::Error;
+constexpr Severity W = Severity::Warning;
+
+inline constexpr MessageRow kMessages[] = {
+    {Message::CannotReadFile, E, "cannot read file '{}'"},
+    {Message::IncludeCycle, E, "'{}' includes itself"},
+    {Message::IncludeTooDeep, E, "includes nested deeper than {} levels"},
+    {Message::TooManyFiles, E, "more than {} files read"},
+    {Message::SourceTooLarge, E, "sources and included files together exceed {} bytes"},
+    {Message::MalformedNumber, E, "malformed number '{}'"},
+    {Message::NumberTooLarge, E, "number '{}' is too large"},
+    {Message::UnterminatedText, E, "text without closing quote: {}"},
+    {Message::UnexpectedCharacter, E, "unexpected character '{}'"},
+    {Message::UnknownMnemonic, E, "unknown mnemonic or directive '{}'"},
+    {Message::ExpectedExpression, E, "expected an expression at '{}'"},
+    {Message::UnexpectedAfterOperand, E, "unexpected '{}' after the operand"},
+    {Message::MalformedOperand, E, "malformed operand '{}'"},
+    {Message::ExpressionTooDeep, E, "expression nested deeper than {} levels"},
+    {Message::TextInExpression, E, "text {} cannot be used as a number"},
+    {Message::MissingOperand, E, "{} needs an operand"},
+    {Message::ExpectedFileName, E, "{} needs a file name"},
+    {Message::SuffixNotValid, E, "size suffix .{} is not valid with {}"},
+    {Message::DuplicateSymbol, W,
+     "'{}' is already defined at {}; a use means the nearest definition above it"},
+    {Message::UndefinedSymbol, E, "undefined symbol '{}'"},
+    {Message::NoAnonymousBefore, E, "no anonymous label '{}' before this reference"},
+    {Message::NoAnonymousAfter, E, "no anonymous label '{}' after this reference"},
+    {Message::CircularDefinition, E, "circular definition of '{}'"},
+    {Message::SymbolNestingTooDeep, E, "symbol '{}' is defined through more than {} other symbols"},
+    {Message::ModeNotAvailable, E, "{} has no addressing mode {}"},
+    {Message::ImmediateTooLarge, E, "immediate value {} is wider than 16 bits"},
+    {Message::ValueTooLarge, E, "value {} does not fit in {} bits (must be {}..{})"},
+    {Message::BranchOutOfRange, E, "branch target out of range ({}, must be {}..{})"},
+    {Message::BranchOtherBank, E, "branch target ${} is in another bank than ${}"},
+    {Message::DivisionByZero, E, "division by zero"},
+    {Message::OrgNotKnown, E, "org needs an address known at this point"},
+    {Message::OrgMoves, E,
+     "org ${} after the first statement, where the address is ${}: the inserter chooses where "
+     "the code goes, so a sprite has no org of its own"},
+    {Message::OrgOutOfRange, E, "org address {} is outside $000000..$FFFFFF"},
+    {Message::PastEndOfBank, E,
+     "code or data at ${} runs past the end of bank ${}; the bytes after it would not follow "
+     "on in that bank"},
+    {Message::OperandInOtherBank, E,
+     "'{}' is ${}, in another bank than this instruction at ${}: a 16-bit operand stays in "
+     "the instruction's bank"},
+    {Message::OutputTooLarge, E, "output exceeds {} bytes"},
+    {Message::ImmediateNarrowerThanRegister, W,
+     "{} is assembled 8-bit, but {} at line {} made the {} 16-bit: the CPU will read one more "
+     "byte"},
+    {Message::ImmediateWiderThanRegister, W,
+     "{} is assembled 16-bit, but {} at line {} made the {} 8-bit: the CPU will read one byte "
+     "fewer"},
+    {Message::ShortReturnFromLongCall, W,
+     "{} is entered by a long call from the sprite table; {} here returns to the wrong place: "
+     "use RTL"},
+    {Message::CannotWrite, E, "cannot write '{}'"},
+};
+} // namespace rows
+
+using rows::kMessages;
+static_assert(inEnumOrder(kMessages), "kMessages must list every Message in the enum's order");
+static_assert(std::size(kMessages) == static_cast<std::size_t>(Message::CannotWrite) + 1,
+              "every Message needs an entry in kMessages");
+
+// The most "{}" of any message: the assembler makes the arguments printable
+// in a buffer of this size.
+inline constexpr std::size_t kMaxMessageArguments = 4;
+static_assert(std::ranges::all_of(kMessages,
+                                  [](const MessageRow& row) {
+                                      return countPlaceholders(row.text) <= kMaxMessageArguments;
+                                  }),
+              "a message takes more arguments than kMaxMessageArguments");
+
+constexpr std::string_view patternOf(Message id) {
+    return kMessages[static_cast<std::size_t>(id)].text;
+}
+constexpr Severity severityOf(Message id) {
+    return kMessages[static_cast<std::size_t>(id)].severity;
+}
+
+// A message that takes `Arity` arguments, checked where it is named.
+template <std::size_t Arity> using MessageId = PatternId<Message, Arity>;
+
+// The message with each "{}" replaced by the next argument.
+template <std::size_t N>
+std::string formatMessage(std::type_identity_t<MessageId<N>> id, Arguments<N> args) {
+    return fill(id, args);
+}
+
+// The closing lines of the error file: no diagnostics, so without severity.
+enum class ClosingLine : std::uint8_t {
     NotShown,
     Summary,
     NothingAssembled,
-    // command line
-    Usage,
-    Version,
-    UnknownOption,
-    OptionNeedsValue,
-    NoSourceFile,
-    CannotWrite,
-    Assembled,
 };
 
-Severity severityOf(Message id);
-// The message with each "{}" replaced by the next argument.
-std::string formatMessage(Message id, std::span<const std::string_view> args);
-std::string formatMessage(Message id, std::initializer_list<std::string_view> args = {});
+struct ClosingLineRow {
+    ClosingLine id;
+    std::string_view text;
+};
+
+inline constexpr ClosingLineRow kClosingLines[] = {
+    {ClosingLine::NotShown, "{} not shown"},
+    {ClosingLine::Summary, "Although the file was assembled, {} {} found."},
+    {ClosingLine::NothingAssembled, "Nothing was assembled."},
+};
+static_assert(inEnumOrder(kClosingLines) &&
+                  std::size(kClosingLines) ==
+                      static_cast<std::size_t>(ClosingLine::NothingAssembled) + 1,
+              "kClosingLines must list every ClosingLine in the enum's order");
+
+constexpr std::string_view patternOf(ClosingLine id) {
+    return kClosingLines[static_cast<std::size_t>(id)].text;
+}
+
+template <std::size_t N>
+std::string closingLine(std::type_identity_t<PatternId<ClosingLine, N>> id, Arguments<N> args) {
+    return fill(id, args);
+}
+inline std::string closingLine(PatternId<ClosingLine, 0> id, NoArguments = {}) {
+    return std::string(patternOf(id.id()));
+}
 
 struct Diagnostic {
     Severity severity;
@@ -95,6 +220,8 @@ std::string renderDiagnostic(const Diagnostic& diagnostic);
 
 class Diagnostics {
   public:
+    // `args`: one per "{}" of the message. The assembler's report functions
+    // check that where a message is named, at compile time.
     void add(Message id, std::span<const std::string_view> args, std::string_view file,
              std::uint32_t line, std::string_view sourceLine, std::uint64_t order);
     // Sorted by source position; equal positions keep the order of reporting.

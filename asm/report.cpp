@@ -52,14 +52,14 @@ std::string renderReport(const Result& result) {
     for (const Diagnostic& d : result.diagnostics)
         out += renderDiagnostic(d);
     if (result.notShown > 0)
-        out += formatMessage(Message::NotShown,
-                             {counted(result.notShown, "more diagnostic", "more diagnostics")}) +
+        out += closingLine(ClosingLine::NotShown,
+                           {counted(result.notShown, "more diagnostic", "more diagnostics")}) +
                '\n';
     if (!result.assembled) {
-        out += formatMessage(Message::NothingAssembled) + '\n';
+        out += closingLine(ClosingLine::NothingAssembled) + '\n';
     } else if (result.errors > 0) {
-        out += formatMessage(Message::Summary, {counted(result.errors, "error", "errors"),
-                                                result.errors == 1 ? "was" : "were"});
+        out += closingLine(ClosingLine::Summary, {counted(result.errors, "error", "errors"),
+                                                  result.errors == 1 ? "was" : "were"});
         out += '\n';
     }
     return out;

@@ -1,0 +1,76 @@
+// Every text trasm.exe's front end shows besides the error file: its command
+// line's help and complaints, and the line that sums up a run. Declared once
+// by name like the diagnostics, but without a severity: none is a diagnostic
+// of a source line.
+#pragma once
+
+#include "core/placeholders.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace trasm {
+
+enum class TrasmText : std::uint8_t {
+    Usage,
+    Version,
+    UnknownOption,
+    OptionNeedsValue,
+    NoSourceFile,
+    Assembled,
+};
+
+struct TrasmTextRow {
+    TrasmText id;
+    std::string_view text;
+};
+
+inline constexpr TrasmTextRow kTrasmTexts[] = {
+    {TrasmText::Usage,
+     "usage: trasm.exe FILE.asm [-f] [-o OUT] [-l LISTING] [--help] [--version]\n"
+     "Assembles 65816 source FILE.asm into flat bytes.\n"
+     "  -f          flat binary output (the only format; accepted for compatibility)\n"
+     "  -o OUT      write the bytes to OUT instead of FILE.bin in the working folder\n"
+     "  -l LISTING  write a listing of addresses, bytes and source lines\n"
+     "  --help      show this text\n"
+     "  --version   show the version\n"
+     "Diagnostics go to standard output and to FILE.ERR (base name upper-cased) in\n"
+     "the working folder. The inserter sets, for each sprite:\n"
+     "  TRASM_SOURCE=NAME         from line TRASM_SOURCE_LINE of FILE.asm on, the text\n"
+     "                            is the file NAME: diagnostics name it and its own\n"
+     "                            line numbers, and its incsrc and incbin files are\n"
+     "                            looked for beside it\n"
+     "  TRASM_SOURCE_LINE=N       (1 when not set)\n"
+     "  TRASM_DIAGNOSTICS=stderr  diagnostics to standard error, not standard output\n"
+     "Exit status: 0 assembled without errors, 1 errors found or nothing assembled,\n"
+     "2 bad command line."},
+    {TrasmText::Version, "trasm {} (65816 assembler of Vesmark)"},
+    {TrasmText::UnknownOption, "unknown option '{}'"},
+    {TrasmText::OptionNeedsValue, "option {} needs a value"},
+    {TrasmText::NoSourceFile, "no source file given"},
+    {TrasmText::Assembled, "{}: {} at ${}, {}, {}"},
+};
+static_assert(inEnumOrder(kTrasmTexts) &&
+                  std::size(kTrasmTexts) == static_cast<std::size_t>(TrasmText::Assembled) + 1,
+              "kTrasmTexts must list every TrasmText in the enum's order");
+
+constexpr std::string_view patternOf(TrasmText id) {
+    return kTrasmTexts[static_cast<std::size_t>(id)].text;
+}
+
+// A text that takes `Arity` arguments, checked where it is named.
+template <std::size_t Arity> using TrasmTextId = PatternId<TrasmText, Arity>;
+
+template <std::size_t N>
+std::string trasmText(std::type_identity_t<TrasmTextId<N>> id, Arguments<N> args) {
+    return fill(id, args);
+}
+inline std::string trasmText(TrasmTextId<0> id, NoArguments = {}) {
+    return std::string(patternOf(id.id()));
+}
+
+} // namespace trasm
