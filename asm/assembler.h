@@ -136,6 +136,12 @@ class Assembler final : private Resolver {
 
     // read_operands.cpp
     void parseInstruction(std::size_t pos, Statement& statement);
+    void parseValueOperand(std::span<const Token> tokens, std::size_t pos, Form single,
+                           Statement& statement);
+    void parseAfterValue(std::span<const Token> tokens, std::size_t pos, Form single,
+                         Statement& statement);
+    void parseIndirectOperand(std::span<const Token> tokens, std::size_t pos, std::size_t close,
+                              Statement& statement);
 
     // layout.cpp
     void layout();
