@@ -1,8 +1,8 @@
-// Every text the assembler writes to its error file, declared once by name
-// (diagnostics with their severity, and the closing lines), and the collector
-// that gathers diagnostics while the passes run on. "{}" in a text stands for
-// the next argument; the count is checked at compile time
-// (core/placeholders.h). The command line's texts are in trasm_texts.h.
+// Every diagnostic the assembler gives, declared once by name with its
+// severity, and the collector that gathers them while the passes run on.
+// "{}" in a text stands for the next argument; the count is checked at
+// compile time (core/placeholders.h). The texts that are no diagnostics are
+// in trasm_texts.h.
 #pragma once
 
 #include "core/placeholders.h"
@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -140,9 +139,8 @@ inline constexpr MessageRow kMessages[] = {
 } // namespace rows
 
 using rows::kMessages;
-static_assert(inEnumOrder(kMessages), "kMessages must list every Message in the enum's order");
-static_assert(std::size(kMessages) == static_cast<std::size_t>(Message::CannotWrite) + 1,
-              "every Message needs an entry in kMessages");
+static_assert(listsEveryIdInOrder(kMessages, Message::CannotWrite),
+              "kMessages must list every Message once, in the enum's order");
 
 // The most "{}" of any message: the assembler makes the arguments printable
 // in a buffer of this size.
@@ -167,40 +165,6 @@ template <std::size_t Arity> using MessageId = PatternId<Message, Arity>;
 template <std::size_t N>
 std::string formatMessage(std::type_identity_t<MessageId<N>> id, Arguments<N> args) {
     return fill(id, args);
-}
-
-// The closing lines of the error file: no diagnostics, so without severity.
-enum class ClosingLine : std::uint8_t {
-    NotShown,
-    Summary,
-    NothingAssembled,
-};
-
-struct ClosingLineRow {
-    ClosingLine id;
-    std::string_view text;
-};
-
-inline constexpr ClosingLineRow kClosingLines[] = {
-    {ClosingLine::NotShown, "{} not shown"},
-    {ClosingLine::Summary, "Although the file was assembled, {} {} found."},
-    {ClosingLine::NothingAssembled, "Nothing was assembled."},
-};
-static_assert(inEnumOrder(kClosingLines) &&
-                  std::size(kClosingLines) ==
-                      static_cast<std::size_t>(ClosingLine::NothingAssembled) + 1,
-              "kClosingLines must list every ClosingLine in the enum's order");
-
-constexpr std::string_view patternOf(ClosingLine id) {
-    return kClosingLines[static_cast<std::size_t>(id)].text;
-}
-
-template <std::size_t N>
-std::string closingLine(std::type_identity_t<PatternId<ClosingLine, N>> id, Arguments<N> args) {
-    return fill(id, args);
-}
-inline std::string closingLine(PatternId<ClosingLine, 0> id, NoArguments = {}) {
-    return std::string(patternOf(id.id()));
 }
 
 struct Diagnostic {

@@ -1,14 +1,13 @@
-// Every text trasm.exe's front end shows besides the error file: its command
-// line's help and complaints, and the line that sums up a run. Declared once
-// by name like the diagnostics, but without a severity: none is a diagnostic
-// of a source line.
+// Every text the assembler shows that is no diagnostic of a source line, so
+// has no severity: the closing lines of the error file, and trasm.exe's
+// command-line help and complaints and the line that sums up a run. Declared
+// once by name like the diagnostics (diagnostics.h).
 #pragma once
 
 #include "core/placeholders.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -16,6 +15,11 @@
 namespace trasm {
 
 enum class TrasmText : std::uint8_t {
+    // closing lines of the error file
+    NotShown,
+    Summary,
+    NothingAssembled,
+    // the command line
     Usage,
     Version,
     UnknownOption,
@@ -24,12 +28,10 @@ enum class TrasmText : std::uint8_t {
     Assembled,
 };
 
-struct TrasmTextRow {
-    TrasmText id;
-    std::string_view text;
-};
-
-inline constexpr TrasmTextRow kTrasmTexts[] = {
+inline constexpr PatternRow<TrasmText> kTrasmTexts[] = {
+    {TrasmText::NotShown, "{} not shown"},
+    {TrasmText::Summary, "Although the file was assembled, {} {} found."},
+    {TrasmText::NothingAssembled, "Nothing was assembled."},
     {TrasmText::Usage,
      "usage: trasm.exe FILE.asm [-f] [-o OUT] [-l LISTING] [--help] [--version]\n"
      "Assembles 65816 source FILE.asm into flat bytes.\n"
@@ -54,12 +56,11 @@ inline constexpr TrasmTextRow kTrasmTexts[] = {
     {TrasmText::NoSourceFile, "no source file given"},
     {TrasmText::Assembled, "{}: {} at ${}, {}, {}"},
 };
-static_assert(inEnumOrder(kTrasmTexts) &&
-                  std::size(kTrasmTexts) == static_cast<std::size_t>(TrasmText::Assembled) + 1,
-              "kTrasmTexts must list every TrasmText in the enum's order");
+static_assert(listsEveryIdInOrder(kTrasmTexts, TrasmText::Assembled),
+              "kTrasmTexts must list every TrasmText once, in the enum's order");
 
 constexpr std::string_view patternOf(TrasmText id) {
-    return kTrasmTexts[static_cast<std::size_t>(id)].text;
+    return kTrasmTexts[static_cast<std::size_t>(id)].pattern;
 }
 
 // A text that takes `Arity` arguments, checked where it is named.

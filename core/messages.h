@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -92,12 +91,7 @@ enum class Text : std::uint8_t {
     OutsideReplacement,
 };
 
-struct TextRow {
-    Text id;
-    std::string_view text;
-};
-
-inline constexpr TextRow kTexts[] = {
+inline constexpr PatternRow<Text> kTexts[] = {
     {Text::Banner, "Vesmark v{}, by Brelcan\n"
                    "ATTENTION: If you don't know what to do at this screen, read the readme.\n"
                    "If you get an error when running the program, read the readme for tips.\n"
@@ -218,12 +212,11 @@ inline constexpr TextRow kTexts[] = {
     {Text::OutsideReplacement, "{}: {} 0x{} lies outside {}, which holds 0x{} bytes"},
 };
 
-static_assert(inEnumOrder(kTexts), "kTexts must list every Text in the enum's order");
-static_assert(std::size(kTexts) == static_cast<std::size_t>(Text::OutsideReplacement) + 1,
-              "every Text needs an entry in kTexts");
+static_assert(listsEveryIdInOrder(kTexts, Text::OutsideReplacement),
+              "kTexts must list every Text once, in the enum's order");
 
 constexpr std::string_view patternOf(Text id) {
-    return kTexts[static_cast<std::size_t>(id)].text;
+    return kTexts[static_cast<std::size_t>(id)].pattern;
 }
 
 // A text that takes `Arity` arguments, checked where it is named.

@@ -46,9 +46,18 @@ template <typename Id, std::size_t Arity> class PatternId {
     Id id_;
 };
 
-// A registry's table lists its texts in the enum's order, so that patternOf()
-// finds a text by its index.
-template <typename Row, std::size_t N> constexpr bool inEnumOrder(const Row (&rows)[N]) {
+// A row of a registry's table (one with more columns has a row type of its own).
+template <typename Id> struct PatternRow {
+    Id id;
+    std::string_view pattern;
+};
+
+// A registry's table lists every id of its enum once, in the enum's order, so
+// that patternOf() finds a text by its index. `last` is the enum's last id.
+template <typename Row, std::size_t N>
+constexpr bool listsEveryIdInOrder(const Row (&rows)[N], decltype(Row::id) last) {
+    if (N != static_cast<std::size_t>(last) + 1)
+        return false;
     for (std::size_t i = 0; i < N; ++i) {
         if (static_cast<std::size_t>(rows[i].id) != i)
             return false;
