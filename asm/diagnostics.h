@@ -164,7 +164,7 @@ template <std::size_t Arity> using MessageId = PatternId<Message, Arity>;
 // The message with each "{}" replaced by the next argument.
 template <std::size_t N>
 std::string formatMessage(std::type_identity_t<MessageId<N>> id, Arguments<N> args) {
-    return fill(id, args);
+    return filled(id, args);
 }
 
 struct Diagnostic {

@@ -68,7 +68,7 @@ template <std::size_t Arity> using TrasmTextId = PatternId<TrasmText, Arity>;
 
 template <std::size_t N>
 std::string trasmText(std::type_identity_t<TrasmTextId<N>> id, Arguments<N> args) {
-    return fill(id, args);
+    return filled(id, args);
 }
 inline std::string trasmText(TrasmTextId<0> id, NoArguments = {}) {
     return std::string(patternOf(id.id()));

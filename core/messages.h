@@ -225,7 +225,7 @@ template <std::size_t Arity> using TextId = PatternId<Text, Arity>;
 // The text with each "{}" replaced by the next argument:
 //   text(Text::RomOpenFailed, {name})    text(Text::Success)
 template <std::size_t N> std::string text(std::type_identity_t<TextId<N>> id, Arguments<N> args) {
-    return fill(id, args);
+    return filled(id, args);
 }
 inline std::string text(TextId<0> id, NoArguments = {}) {
     return std::string(patternOf(id.id()));

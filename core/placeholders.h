@@ -75,11 +75,11 @@ template <std::size_t N> using Arguments = const std::string_view (&)[N];
 struct NoArguments {};
 
 // The pattern with each "{}" replaced by the next argument. Callers go
-// through fill(), which has the count checked.
+// through filled(), whose PatternId has the count checked.
 std::string fillPattern(std::string_view pattern, std::span<const std::string_view> args);
 
 template <typename Id, std::size_t N>
-std::string fill(PatternId<Id, N> id,
-                 std::type_identity_t<std::span<const std::string_view, N>> args) {
+std::string filled(PatternId<Id, N> id,
+                   std::type_identity_t<std::span<const std::string_view, N>> args) {
     return fillPattern(patternOf(id.id()), args);
 }
