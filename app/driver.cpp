@@ -40,7 +40,7 @@ namespace {
 // then whatever the user types.
 class NameSource {
   public:
-    NameSource(std::optional<std::string_view> argument, Text prompt)
+    NameSource(std::optional<std::string_view> argument, TextId<0> prompt)
         : argument_(argument), prompt_(prompt) {}
     std::string next(const Console& console) {
         if (argument_) {
@@ -53,7 +53,7 @@ class NameSource {
 
   private:
     std::optional<std::string_view> argument_;
-    Text prompt_;
+    TextId<0> prompt_;
 };
 
 // The run deletes and rewrites the assembler's scratch files: a ROM or a

@@ -59,14 +59,18 @@ Result Assembler::run(const std::string& path) {
     return result;
 }
 
-void Assembler::report(Message id, std::initializer_list<std::string_view> args) {
-    reportAt(currentLine_, id, args);
+void Assembler::deliver(Message id, std::span<const std::string_view> args) {
+    addDiagnostic(currentLine_, id, args);
 }
 
-void Assembler::reportAt(std::uint32_t line, Message id,
-                         std::initializer_list<std::string_view> args) {
-    std::array<std::string, 4> storage;
-    std::array<std::string_view, 4> views;
+void Assembler::reportOnFile(std::string_view path, MessageId<1> id, std::string_view arg) {
+    diagnostics_.add(id.id(), std::span<const std::string_view>(&arg, 1), path, 0, {}, 0);
+}
+
+void Assembler::addDiagnostic(std::uint32_t line, Message id,
+                              std::span<const std::string_view> args) {
+    std::array<std::string, kMaxMessageArguments> storage;
+    std::array<std::string_view, kMaxMessageArguments> views;
     std::size_t count = 0;
     for (const std::string_view arg : args) {
         if (count == views.size())
@@ -112,9 +116,9 @@ Value Assembler::symbol(SymbolId id) {
     if (sym.definitions.empty()) {
         if (pass_ == Pass::Emit &&
             undefinedReported_.insert((std::uint64_t{currentLine_} << 32) | id).second)
-            report(!isAnonymous(sym)    ? Message::UndefinedSymbol
-                   : sym.name[0] == '-' ? Message::NoAnonymousBefore
-                                        : Message::NoAnonymousAfter,
+            report(!isAnonymous(sym)    ? MessageId<1>(Message::UndefinedSymbol)
+                   : sym.name[0] == '-' ? MessageId<1>(Message::NoAnonymousBefore)
+                                        : MessageId<1>(Message::NoAnonymousAfter),
                    {sym.name});
         return unknownValue();
     }

@@ -14,11 +14,14 @@
 #include "asm/symbols.h"
 #include "asm/trasm.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -98,7 +101,7 @@ struct SourceFile {
     std::string bytes;
 };
 
-class Assembler final : private Reporter, private Resolver {
+class Assembler final : private Resolver {
   public:
     Assembler(FileReader& reader, const Options& options) : reader_(reader), options_(options) {}
     Result run(const std::string& path);
@@ -133,6 +136,12 @@ class Assembler final : private Reporter, private Resolver {
 
     // read_operands.cpp
     void parseInstruction(std::size_t pos, Statement& statement);
+    void parseValueOperand(std::span<const Token> tokens, std::size_t pos, Form single,
+                           Statement& statement);
+    void parseAfterValue(std::span<const Token> tokens, std::size_t pos, Form single,
+                         Statement& statement);
+    void parseIndirectOperand(std::span<const Token> tokens, std::size_t pos, std::size_t close,
+                              Statement& statement);
 
     // layout.cpp
     // The bytes one org places, from file offset `start` up to `end`.
@@ -170,8 +179,16 @@ class Assembler final : private Reporter, private Resolver {
     std::vector<ListingEntry> listing() const;
 
     // assembler.cpp
-    void report(Message id, std::initializer_list<std::string_view> args) override;
-    void reportAt(std::uint32_t line, Message id, std::initializer_list<std::string_view> args);
+    // A diagnostic at another line than the current one; like report(), one
+    // argument per "{}", checked at compile time.
+    template <std::size_t N>
+    void reportAt(std::uint32_t line, std::type_identity_t<MessageId<N>> id, Arguments<N> args) {
+        addDiagnostic(line, id.id(), args);
+    }
+    // A diagnostic about the main source file itself, which has no lines yet.
+    void reportOnFile(std::string_view path, MessageId<1> id, std::string_view arg);
+    void deliver(Message id, std::span<const std::string_view> args) override;
+    void addDiagnostic(std::uint32_t line, Message id, std::span<const std::string_view> args);
     // The file and line number a diagnostic names: the user's own.
     std::pair<std::string_view, std::uint32_t> shownPlace(const SourceLine& line) const;
     std::string placeOf(std::uint32_t line) const; // "walker.asm:12"

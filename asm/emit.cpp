@@ -19,14 +19,6 @@ std::uint32_t branchTarget(const Statement& s, const std::uint8_t* out) {
     return (s.address & 0xFF0000) | ((s.address + s.size + distance) & 0xFFFF);
 }
 
-// As many upper-case digits as the value needs, at least `digits`.
-std::string hex(std::int64_t value, int digits = 1) {
-    const auto v = static_cast<std::uint64_t>(value);
-    while (digits < 16 && (v >> (4 * digits)) != 0)
-        ++digits;
-    return hexUpper(v, digits);
-}
-
 void writeLittleEndian(std::int64_t value, std::uint8_t width, std::uint8_t* out) {
     for (std::uint8_t i = 0; i < width; ++i)
         out[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
@@ -35,7 +27,7 @@ void writeLittleEndian(std::int64_t value, std::uint8_t width, std::uint8_t* out
 } // namespace
 
 std::string shownValue(std::int64_t value) {
-    return value < 0 ? std::to_string(value) : "$" + hex(value);
+    return value < 0 ? std::to_string(value) : "$" + hexUpper(static_cast<std::uint64_t>(value), 1);
 }
 
 void Assembler::writeChecked(const Value& value, std::uint8_t width, bool truncate,
@@ -167,7 +159,8 @@ void Assembler::checkSameBank(const Statement& s, const Value& operand) {
         return;
     const auto target = static_cast<std::uint32_t>(operand.value) & 0xFFFFFF;
     if ((target >> 16) != (s.address >> 16))
-        report(Message::OperandInOtherBank, {s.operand, hex(target, 6), hex(s.address, 6)});
+        report(Message::OperandInOtherBank,
+               {s.operand, hexUpper(target, 6), hexUpper(s.address, 6)});
 }
 
 void Assembler::emitBranch(const Statement& s, const Value& target, std::uint8_t* out) {
@@ -185,7 +178,8 @@ void Assembler::emitBranch(const Statement& s, const Value& target, std::uint8_t
     }
     to &= 0xFFFFFF;
     if ((to >> 16) != (s.address >> 16)) {
-        report(Message::BranchOtherBank, {hex(to, 6), hex(s.address, 6)});
+        report(Message::BranchOtherBank,
+               {hexUpper(static_cast<std::uint64_t>(to), 6), hexUpper(s.address, 6)});
         return;
     }
     // The program counter wraps within its bank, so distances do too.

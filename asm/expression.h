@@ -12,10 +12,11 @@
 #include "asm/diagnostics.h"
 #include "asm/lexer.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace trasm {
@@ -67,18 +68,26 @@ struct Value {
 // Where parse errors go; the assembler binds it to the current line.
 class Reporter {
   public:
-    virtual void report(Message id, std::initializer_list<std::string_view> args) = 0;
+    // One argument per "{}" of the message, checked at compile time:
+    //   report(Message::UndefinedSymbol, {name})    report(Message::DivisionByZero)
+    template <std::size_t N> void report(std::type_identity_t<MessageId<N>> id, Arguments<N> args) {
+        deliver(id.id(), args);
+    }
+    void report(MessageId<0> id, NoArguments = {}) { deliver(id.id(), {}); }
 
   protected:
     ~Reporter() = default;
+
+  private:
+    // `args` has one argument per "{}" of the message: report() checked it.
+    virtual void deliver(Message id, std::span<const std::string_view> args) = 0;
 };
 
-// What the evaluator asks of the assembler.
-class Resolver {
+// What the evaluator asks of the assembler: values, and where errors go.
+class Resolver : public Reporter {
   public:
     virtual Value symbol(SymbolId id) = 0;
     virtual Value here() = 0;
-    virtual void report(Message id, std::initializer_list<std::string_view> args) = 0;
 
   protected:
     ~Resolver() = default;

@@ -64,6 +64,149 @@ std::optional<Mode> onlyMode(MnemonicId id) {
     return found;
 }
 
+// What an instruction's syntax and operand size decide: the mode and operand
+// width it is assembled with, or why none fits.
+enum class Problem : std::uint8_t {
+    None,
+    SuffixNotValid,
+    MissingOperand,
+    ModeNotAvailable, // `mode`: the one the operand asked for
+    ImmediateTooLarge,
+};
+
+struct Choice {
+    Problem problem = Problem::None;
+    Mode mode = kNone;
+    std::uint8_t width = 0; // operand bytes
+    bool truncate = false;  // the operand keeps only its low bytes
+};
+
+Choice refused(Problem problem, Mode mode = kNone) {
+    return Choice{problem, mode, 0, false};
+}
+
+bool has(const Statement& s, Mode mode) {
+    return InstructionSet::opcode(s.mnemonic, mode).has_value();
+}
+
+// A size suffix must name the mode's own operand size.
+Choice takeIfSuffixFits(const Statement& s, Mode mode, std::uint8_t width, bool truncate = false) {
+    if (s.suffix != Suffix::None && suffixBytes(s.suffix) != operandBytes(mode))
+        return refused(Problem::SuffixNotValid);
+    return Choice{Problem::None, mode, width, truncate};
+}
+
+// The operand's size from its syntax: a label's address is 16-bit.
+std::uint8_t neededBytes(const Value& operand) {
+    return operand.address ? 2 : static_cast<std::uint8_t>(std::clamp<int>(operand.bytes, 1, 3));
+}
+
+// A branch takes its target plain, or its raw displacement after '#'.
+std::optional<Choice> chooseBranch(const Statement& s) {
+    const Mode relative = has(s, Mode::Relative) ? Mode::Relative : Mode::RelativeLong;
+    if (!has(s, relative) || (s.form != Form::Plain && s.form != Form::Immediate))
+        return std::nullopt;
+    return takeIfSuffixFits(s, relative, operandBytes(relative));
+}
+
+Choice chooseWithoutOperand(const Statement& s) {
+    for (const Mode mode : {Mode::Implied, Mode::Accumulator, Mode::Signature}) {
+        if (has(s, mode))
+            return takeIfSuffixFits(s, mode, operandBytes(mode));
+    }
+    return refused(Problem::MissingOperand);
+}
+
+Choice chooseBlockMove(const Statement& s) {
+    if (!has(s, Mode::BlockMove))
+        return refused(Problem::ModeNotAvailable, Mode::BlockMove);
+    return takeIfSuffixFits(s, Mode::BlockMove, 2);
+}
+
+std::optional<Choice> chooseImmediate(const Statement& s, const Value& operand) {
+    if (has(s, Mode::Immediate)) {
+        if (s.suffix == Suffix::Long)
+            return refused(Problem::SuffixNotValid);
+        // A label's address or anything else of unknown size is 8-bit
+        // unless .W says otherwise.
+        const std::uint8_t width = s.suffix != Suffix::None ? suffixBytes(s.suffix)
+                                   : operand.address        ? 1
+                                                            : neededBytes(operand);
+        if (width > 2)
+            return refused(Problem::ImmediateTooLarge);
+        return Choice{Problem::None, Mode::Immediate, width, operand.address && width == 2};
+    }
+    for (const Mode mode : {Mode::ImmediateByte, Mode::Signature}) {
+        if (has(s, mode))
+            return takeIfSuffixFits(s, mode, 1);
+    }
+    return std::nullopt;
+}
+
+// The smallest mode of the operand's form that holds its size (or exactly
+// the size a suffix forces).
+std::optional<Choice> chooseSized(const Statement& s, const Value& operand) {
+    const std::array<Mode, 3> modes = sizedModes(s.form);
+    const int from = s.suffix != Suffix::None ? suffixBytes(s.suffix) : neededBytes(operand);
+    const int to = s.suffix != Suffix::None ? from : 3;
+    for (int bytes = from; bytes <= to; ++bytes) {
+        const Mode mode = modes[static_cast<std::size_t>(bytes - 1)];
+        if (mode != kNone && has(s, mode)) {
+            // A forced size and a label's bank both mean "keep the low bytes".
+            const bool truncate = s.suffix != Suffix::None || (operand.address && bytes >= 2);
+            return Choice{Problem::None, mode, static_cast<std::uint8_t>(bytes), truncate};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Choice> chooseOnlyMode(const Statement& s, const Value& operand) {
+    const std::optional<Mode> only = onlyMode(s.mnemonic);
+    if (!only || *only == Mode::BlockMove ||
+        (s.form != Form::Plain && s.form != Form::Immediate && s.form != Form::Indirect))
+        return std::nullopt;
+    return takeIfSuffixFits(s, *only, operandBytes(*only),
+                            operand.address && operandBytes(*only) >= 2);
+}
+
+// The mode the operand asked for, or the widest of its form: what the
+// complaint names when the mnemonic has none of them.
+Mode wantedMode(const Statement& s, const Value& operand) {
+    if (s.form == Form::Immediate)
+        return Mode::Immediate;
+    const std::array<Mode, 3> modes = sizedModes(s.form);
+    const int bytes = s.suffix != Suffix::None ? suffixBytes(s.suffix) : neededBytes(operand);
+    Mode wanted = modes[static_cast<std::size_t>(bytes - 1)];
+    for (int b = 2; wanted == kNone && b >= 0; --b)
+        wanted = modes[static_cast<std::size_t>(b)];
+    return wanted;
+}
+
+Choice choose(const Statement& s, const Value& operand) {
+    if (const std::optional<Choice> branch = chooseBranch(s))
+        return *branch;
+    std::optional<Choice> byForm;
+    switch (s.form) {
+    case Form::None:
+        return chooseWithoutOperand(s);
+    case Form::Accumulator:
+        return takeIfSuffixFits(s, Mode::Accumulator, 0);
+    case Form::Pair:
+        return chooseBlockMove(s);
+    case Form::Immediate:
+        byForm = chooseImmediate(s, operand);
+        break;
+    default:
+        byForm = chooseSized(s, operand);
+        break;
+    }
+    if (byForm)
+        return *byForm;
+    if (const std::optional<Choice> only = chooseOnlyMode(s, operand))
+        return *only;
+    return refused(Problem::ModeNotAvailable, wantedMode(s, operand));
+}
+
 } // namespace
 
 void Assembler::layout() {
@@ -183,112 +326,30 @@ void Assembler::reportOverlaps(std::vector<Segment> segments) {
 }
 
 void Assembler::chooseMode(Statement& s) {
-    const MnemonicId m = s.mnemonic;
-    const std::string_view name = InstructionSet::name(m);
-    auto has = [m](Mode mode) { return InstructionSet::opcode(m, mode).has_value(); };
-    auto take = [&s](Mode mode, std::uint8_t width) {
-        s.mode = mode;
-        s.width = width;
-        s.size = 1u + width;
-    };
-    auto fail = [&](Message id, std::initializer_list<std::string_view> args) {
-        report(id, args);
-        s.valid = false;
-    };
-    auto suffixFits = [&](Mode mode) {
-        if (s.suffix == Suffix::None || suffixBytes(s.suffix) == operandBytes(mode))
-            return true;
-        fail(Message::SuffixNotValid, {suffixName(s.suffix), name});
-        return false;
-    };
-    const Value info = s.first != kNoExpr ? evaluateAt(s, s.first) : Value{};
-    const std::uint8_t need =
-        info.address ? 2 : static_cast<std::uint8_t>(std::clamp<int>(info.bytes, 1, 3));
-
-    // A branch takes its target plain, or its raw displacement after '#'.
-    const Mode relative = has(Mode::Relative) ? Mode::Relative : Mode::RelativeLong;
-    if (has(relative) && (s.form == Form::Plain || s.form == Form::Immediate)) {
-        if (suffixFits(relative))
-            take(relative, operandBytes(relative));
+    const Value operand = s.first != kNoExpr ? evaluateAt(s, s.first) : Value{};
+    const Choice choice = choose(s, operand);
+    const std::string_view name = InstructionSet::name(s.mnemonic);
+    switch (choice.problem) {
+    case Problem::None:
+        s.mode = choice.mode;
+        s.width = choice.width;
+        s.size = 1u + choice.width;
+        s.truncate = choice.truncate;
         return;
-    }
-
-    switch (s.form) {
-    case Form::None:
-        for (const Mode mode : {Mode::Implied, Mode::Accumulator, Mode::Signature}) {
-            if (has(mode)) {
-                if (suffixFits(mode))
-                    take(mode, operandBytes(mode));
-                return;
-            }
-        }
-        return fail(Message::MissingOperand, {name});
-    case Form::Accumulator:
-        if (suffixFits(Mode::Accumulator))
-            take(Mode::Accumulator, 0);
-        return;
-    case Form::Pair:
-        if (!has(Mode::BlockMove))
-            return fail(Message::ModeNotAvailable, {name, modeName(Mode::BlockMove)});
-        if (suffixFits(Mode::BlockMove))
-            take(Mode::BlockMove, 2);
-        return;
-    case Form::Immediate:
-        if (has(Mode::Immediate)) {
-            if (s.suffix == Suffix::Long)
-                return fail(Message::SuffixNotValid, {suffixName(s.suffix), name});
-            // A label's address or anything else of unknown size is 8-bit
-            // unless .W says otherwise.
-            const std::uint8_t width =
-                s.suffix != Suffix::None ? suffixBytes(s.suffix) : (info.address ? 1 : need);
-            if (width > 2)
-                return fail(Message::ImmediateTooLarge, {s.operand});
-            s.truncate = info.address && width == 2;
-            return take(Mode::Immediate, width);
-        }
-        for (const Mode mode : {Mode::ImmediateByte, Mode::Signature}) {
-            if (has(mode)) {
-                if (suffixFits(mode))
-                    take(mode, 1);
-                return;
-            }
-        }
+    case Problem::SuffixNotValid:
+        report(Message::SuffixNotValid, {suffixName(s.suffix), name});
         break;
-    default: {
-        const std::array<Mode, 3> modes = sizedModes(s.form);
-        const int from = s.suffix != Suffix::None ? suffixBytes(s.suffix) : need;
-        const int to = s.suffix != Suffix::None ? from : 3;
-        for (int bytes = from; bytes <= to; ++bytes) {
-            const Mode mode = modes[static_cast<std::size_t>(bytes - 1)];
-            if (mode != kNone && has(mode)) {
-                // A forced size and a label's bank both mean "keep the low bytes".
-                s.truncate = s.suffix != Suffix::None || (info.address && bytes >= 2);
-                return take(mode, static_cast<std::uint8_t>(bytes));
-            }
-        }
+    case Problem::MissingOperand:
+        report(Message::MissingOperand, {name});
+        break;
+    case Problem::ModeNotAvailable:
+        report(Message::ModeNotAvailable, {name, modeName(choice.mode)});
+        break;
+    case Problem::ImmediateTooLarge:
+        report(Message::ImmediateTooLarge, {s.operand});
         break;
     }
-    }
-
-    const std::optional<Mode> only = onlyMode(m);
-    if (only && *only != Mode::BlockMove &&
-        (s.form == Form::Plain || s.form == Form::Immediate || s.form == Form::Indirect)) {
-        if (suffixFits(*only)) {
-            s.truncate = info.address && operandBytes(*only) >= 2;
-            take(*only, operandBytes(*only));
-        }
-        return;
-    }
-    // Name the mode the operand asked for, or the widest of its form.
-    Mode wanted = Mode::Immediate;
-    if (s.form != Form::Immediate) {
-        const std::array<Mode, 3> modes = sizedModes(s.form);
-        const int bytes = s.suffix != Suffix::None ? suffixBytes(s.suffix) : need;
-        wanted = modes[static_cast<std::size_t>(bytes - 1)];
-        for (int b = 2; wanted == kNone && b >= 0; --b)
-            wanted = modes[static_cast<std::size_t>(b)];
-    }
-    fail(Message::ModeNotAvailable, {name, modeName(wanted)});
+    s.valid = false;
 }
 
 } // namespace trasm

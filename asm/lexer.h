@@ -43,7 +43,7 @@ struct Token {
     TokenKind kind;
     bool spaceBefore;      // white space (or the line start) directly in front
     std::uint8_t bytes;    // Number: the size its digits give, 1 to 4
-    Message error;         // Bad: what is wrong
+    MessageId<1> error;    // Bad: what is wrong, said of the token's text
     std::uint32_t begin;   // offset into the line
     std::int64_t value;    // Number
     std::string_view text; // the token's characters; Text: without the quotes

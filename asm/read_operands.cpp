@@ -2,7 +2,10 @@
 // (immediate, indexed, indirect...) and its expressions.
 #include "asm/assembler.h"
 
+#include <optional>
+#include <span>
 #include <string_view>
+#include <utility>
 
 namespace trasm {
 namespace {
@@ -25,66 +28,55 @@ std::size_t matching(std::span<const Token> tokens, std::size_t open, TokenKind 
     return std::string_view::npos;
 }
 
+// ",x", ",y" and ",s" after a plain value.
+constexpr std::pair<char, Form> kIndexedForms[] = {
+    {'x', Form::PlainX}, {'y', Form::PlainY}, {'s', Form::PlainS}};
+
+// What follows the expression inside the brackets of an indirect operand:
+// nothing (0), ",x" or ",s"; '?' for anything else.
+char indexInside(std::span<const Token> inner, std::size_t at) {
+    if (at == inner.size())
+        return 0;
+    if (at + 2 == inner.size() && inner[at].kind == TokenKind::Comma) {
+        return isRegister(inner[at + 1], 'x') ? 'x' : isRegister(inner[at + 1], 's') ? 's' : '?';
+    }
+    return '?';
+}
+
+// The form of an indirect operand from its brackets, the index inside them
+// and what follows the closing one (nothing or ",y").
+std::optional<Form> indirectForm(bool bracket, char inside, std::span<const Token> after) {
+    const bool tailY =
+        after.size() == 2 && after[0].kind == TokenKind::Comma && isRegister(after[1], 'y');
+    const bool tailNone = after.empty();
+    if (bracket && inside == 0 && (tailNone || tailY))
+        return tailY ? Form::BracketY : Form::Bracket;
+    if (!bracket && inside == 0 && (tailNone || tailY))
+        return tailY ? Form::IndirectY : Form::Indirect;
+    if (!bracket && inside == 'x' && tailNone)
+        return Form::IndirectX;
+    if (!bracket && inside == 's' && tailY)
+        return Form::IndirectStackY;
+    return std::nullopt;
+}
+
 } // namespace
 
 void Assembler::parseInstruction(std::size_t pos, Statement& statement) {
     const std::span<const Token> all = statementTokens();
-    const std::size_t n = all.size();
-    auto fail = [&] { statement.valid = false; };
     statement.operand = rawOperand(pos);
-    if (pos >= n) {
+    if (pos >= all.size()) {
         statement.form = Form::None;
         return;
     }
     // "INC A" is the accumulator; a mnemonic without that mode reads A as a name.
-    if (pos + 1 == n && isRegister(all[pos], 'a') &&
+    if (pos + 1 == all.size() && isRegister(all[pos], 'a') &&
         InstructionSet::opcode(statement.mnemonic, Mode::Accumulator)) {
         statement.form = Form::Accumulator;
         return;
     }
-
-    // After the main expression: nothing, ",x", ",y", ",s" or a second value.
-    auto plainTail = [&](std::size_t at, Form single) {
-        if (at >= n) {
-            statement.form = single;
-            return;
-        }
-        if (all[at].kind != TokenKind::Comma) {
-            if (!expectEnd(all, at))
-                fail();
-            return;
-        }
-        ++at;
-        if (at + 1 == n && single == Form::Plain) {
-            if (isRegister(all[at], 'x')) {
-                statement.form = Form::PlainX;
-                return;
-            }
-            if (isRegister(all[at], 'y')) {
-                statement.form = Form::PlainY;
-                return;
-            }
-            if (isRegister(all[at], 's')) {
-                statement.form = Form::PlainS;
-                return;
-            }
-        }
-        if (at < n && all[at].kind == TokenKind::Hash)
-            ++at;
-        statement.second = parseExpression(all, at);
-        if (statement.second == kNoExpr || !expectEnd(all, at))
-            return fail();
-        statement.form = Form::Pair;
-    };
-
-    if (all[pos].kind == TokenKind::Hash) {
-        ++pos;
-        statement.first = parseExpression(all, pos);
-        if (statement.first == kNoExpr)
-            return fail();
-        return plainTail(pos, Form::Immediate);
-    }
-
+    if (all[pos].kind == TokenKind::Hash)
+        return parseValueOperand(all, pos + 1, Form::Immediate, statement);
     const bool paren = all[pos].kind == TokenKind::LeftParen;
     const bool bracket = all[pos].kind == TokenKind::LeftBracket;
     if (paren || bracket) {
@@ -92,50 +84,79 @@ void Assembler::parseInstruction(std::size_t pos, Statement& statement) {
             paren ? matching(all, pos, TokenKind::LeftParen, TokenKind::RightParen)
                   : matching(all, pos, TokenKind::LeftBracket, TokenKind::RightBracket);
         // "(1+2)*3" is an expression; "(e)", "(e),y", "(e,x)" are indirect.
-        const bool indirect =
-            bracket || (close != std::string_view::npos &&
-                        (close + 1 == n || all[close + 1].kind == TokenKind::Comma));
-        if (indirect) {
-            if (close == std::string_view::npos) {
-                report(Message::MalformedOperand, {rawOperand(pos)});
-                return fail();
+        if (bracket || (close != std::string_view::npos &&
+                        (close + 1 == all.size() || all[close + 1].kind == TokenKind::Comma)))
+            return parseIndirectOperand(all, pos, close, statement);
+    }
+    parseValueOperand(all, pos, Form::Plain, statement);
+}
+
+// "e" or "#e" from pos, and what may follow it.
+void Assembler::parseValueOperand(std::span<const Token> all, std::size_t pos, Form single,
+                                  Statement& statement) {
+    statement.first = parseExpression(all, pos);
+    if (statement.first == kNoExpr) {
+        statement.valid = false;
+        return;
+    }
+    parseAfterValue(all, pos, single, statement);
+}
+
+// After the main expression: nothing, ",x", ",y", ",s" or a second value.
+void Assembler::parseAfterValue(std::span<const Token> all, std::size_t pos, Form single,
+                                Statement& statement) {
+    if (pos >= all.size()) {
+        statement.form = single;
+        return;
+    }
+    if (all[pos].kind != TokenKind::Comma) {
+        if (!expectEnd(all, pos))
+            statement.valid = false;
+        return;
+    }
+    ++pos;
+    if (pos + 1 == all.size() && single == Form::Plain) {
+        for (const auto& [reg, form] : kIndexedForms) {
+            if (isRegister(all[pos], reg)) {
+                statement.form = form;
+                return;
             }
-            const std::span<const Token> inner = all.subspan(pos + 1, close - pos - 1);
-            std::size_t at = 0;
-            statement.first = parseExpression(inner, at);
-            if (statement.first == kNoExpr)
-                return fail();
-            char innerIndex = 0;
-            if (at + 2 == inner.size() && inner[at].kind == TokenKind::Comma) {
-                innerIndex = isRegister(inner[at + 1], 'x')   ? 'x'
-                             : isRegister(inner[at + 1], 's') ? 's'
-                                                              : '?';
-            } else if (at != inner.size()) {
-                innerIndex = '?';
-            }
-            const bool tailY = close + 3 == n && all[close + 1].kind == TokenKind::Comma &&
-                               isRegister(all[close + 2], 'y');
-            const bool tailNone = close + 1 == n;
-            if (bracket && innerIndex == 0 && (tailNone || tailY))
-                statement.form = tailY ? Form::BracketY : Form::Bracket;
-            else if (paren && innerIndex == 0 && (tailNone || tailY))
-                statement.form = tailY ? Form::IndirectY : Form::Indirect;
-            else if (paren && innerIndex == 'x' && tailNone)
-                statement.form = Form::IndirectX;
-            else if (paren && innerIndex == 's' && tailY)
-                statement.form = Form::IndirectStackY;
-            else {
-                report(Message::MalformedOperand, {rawOperand(pos)});
-                return fail();
-            }
-            return;
         }
     }
+    if (pos < all.size() && all[pos].kind == TokenKind::Hash)
+        ++pos;
+    statement.second = parseExpression(all, pos);
+    if (statement.second == kNoExpr || !expectEnd(all, pos)) {
+        statement.valid = false;
+        return;
+    }
+    statement.form = Form::Pair;
+}
 
-    statement.first = parseExpression(all, pos);
-    if (statement.first == kNoExpr)
-        return fail();
-    plainTail(pos, Form::Plain);
+// "(e)", "(e),y", "(e,x)", "(e,s),y", "[e]", "[e],y"; `close` is the
+// closing bracket's index, npos when there is none.
+void Assembler::parseIndirectOperand(std::span<const Token> all, std::size_t pos, std::size_t close,
+                                     Statement& statement) {
+    if (close == std::string_view::npos) {
+        report(Message::MalformedOperand, {rawOperand(pos)});
+        statement.valid = false;
+        return;
+    }
+    const std::span<const Token> inner = all.subspan(pos + 1, close - pos - 1);
+    std::size_t at = 0;
+    statement.first = parseExpression(inner, at);
+    if (statement.first == kNoExpr) {
+        statement.valid = false;
+        return;
+    }
+    const std::optional<Form> form = indirectForm(all[pos].kind == TokenKind::LeftBracket,
+                                                  indexInside(inner, at), all.subspan(close + 1));
+    if (!form) {
+        report(Message::MalformedOperand, {rawOperand(pos)});
+        statement.valid = false;
+        return;
+    }
+    statement.form = *form;
 }
 
 } // namespace trasm

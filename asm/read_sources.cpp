@@ -64,15 +64,10 @@ void Assembler::readSource(const std::string& path) {
     if (!file || file->bytes.size() > kMaxInputBytes) {
         // Nothing to assemble: the front end writes no output for this.
         sourceRead_ = false;
-        const std::string_view name = path;
-        const std::string limit = std::to_string(kMaxInputBytes);
-        const std::string_view tooLarge = limit;
         if (file)
-            diagnostics_.add(Message::SourceTooLarge,
-                             std::span<const std::string_view>(&tooLarge, 1), path, 0, {}, 0);
+            reportOnFile(path, Message::SourceTooLarge, std::to_string(kMaxInputBytes));
         else
-            diagnostics_.add(Message::CannotReadFile, std::span<const std::string_view>(&name, 1),
-                             path, 0, {}, 0);
+            reportOnFile(path, Message::CannotReadFile, path);
         return;
     }
     const std::string& shown = options_.sourceName.empty() ? path : options_.sourceName;

@@ -1,6 +1,7 @@
 // What the assembler writes besides the bytes: the error file's text and
 // the listing.
 #include "asm/assembler.h"
+#include "asm/trasm_texts.h"
 
 #include "core/text.h"
 
@@ -52,14 +53,14 @@ std::string renderReport(const Result& result) {
     for (const Diagnostic& d : result.diagnostics)
         out += renderDiagnostic(d);
     if (result.notShown > 0)
-        out += formatMessage(Message::NotShown,
-                             {counted(result.notShown, "more diagnostic", "more diagnostics")}) +
+        out += trasmText(TrasmText::NotShown,
+                         {counted(result.notShown, "more diagnostic", "more diagnostics")}) +
                '\n';
     if (!result.assembled) {
-        out += formatMessage(Message::NothingAssembled) + '\n';
+        out += trasmText(TrasmText::NothingAssembled) + '\n';
     } else if (result.errors > 0) {
-        out += formatMessage(Message::Summary, {counted(result.errors, "error", "errors"),
-                                                result.errors == 1 ? "was" : "were"});
+        out += trasmText(TrasmText::Summary, {counted(result.errors, "error", "errors"),
+                                              result.errors == 1 ? "was" : "were"});
         out += '\n';
     }
     return out;

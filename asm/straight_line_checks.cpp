@@ -213,7 +213,8 @@ void Assembler::checkImmediate(const StraightLine& line, const Statement& s, std
         return;
     const Statement& setter = statements_[width.setBy];
     reportAt(s.line,
-             wide ? Message::ImmediateWiderThanRegister : Message::ImmediateNarrowerThanRegister,
+             wide ? MessageId<4>(Message::ImmediateWiderThanRegister)
+                  : MessageId<4>(Message::ImmediateNarrowerThanRegister),
              {shownInstruction(s), shownInstruction(setter), lineOf(setter.line, s.line),
               kRegisters[reg].name});
 }

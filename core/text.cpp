@@ -13,6 +13,8 @@ std::string hex(std::int64_t value) {
 
 std::string hexUpper(std::uint64_t value, int digits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
+    while (digits < 16 && (value >> (4 * digits)) != 0)
+        ++digits;
     std::string text(static_cast<std::size_t>(digits), '0');
     for (auto it = text.rbegin(); it != text.rend(); ++it, value >>= 4)
         *it = kDigits[value & 0xF];

@@ -11,8 +11,9 @@
 // (all of the inserter's numbers are 32-bit).
 std::string hex(std::int64_t value);
 
-// Upper-case hexadecimal, zero-padded to `digits` (the form assembly sources
-// and listings use: "$10906F").
+// Upper-case hexadecimal, zero-padded to at least `digits` (the form
+// assembly sources, listings and the assembler's messages use: "$10906F",
+// "$7F"); a value that needs more digits shows them all.
 std::string hexUpper(std::uint64_t value, int digits);
 
 // ASCII upper case; other bytes are kept as they are. File names of the

@@ -21,8 +21,8 @@ constexpr const char* kLogFile = ".\\temp.log";
 constexpr const char* kCommand = "trasm.exe tmpasm.asm -f > temp.log";
 
 struct Pass {
-    Text cannotCreate;
-    Text cannotOpenOutput;
+    TextId<0> cannotCreate;
+    TextId<0> cannotOpenOutput;
     const char* diagnostics; // where trasm.exe writes them: "stderr" is the console
 };
 constexpr Pass kFirstPass{Text::CreateFirst, Text::BinFirst, "stdout"};

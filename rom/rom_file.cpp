@@ -288,7 +288,8 @@ void RomFile::commit(const RomImage& image) {
         const bool undone = state.undo(image, written);
         if (undone)
             state.removeJournal();
-        throw Error{text(undone ? Text::RomNotSaved : Text::RomDamaged, {state.name})};
+        throw Error{undone ? text(Text::RomNotSaved, {state.name})
+                           : text(Text::RomDamaged, {state.name})};
     }
     if (!state.removeJournal())
         throw Error{text(Text::JournalNotRemoved, {state.name, state.journalName})};

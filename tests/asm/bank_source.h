@@ -5,8 +5,9 @@
 // bench/trasm_bench times both assemblers on it.
 #pragma once
 
+#include "core/text.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace trasm::test {
@@ -59,10 +60,9 @@ class BankGenerator {
         return state_;
     }
     unsigned pick(unsigned n) { return next() % n; }
-    std::string hex(unsigned value, int digits) {
-        char text[16];
-        std::snprintf(text, sizeof text, "$%0*X", digits, value);
-        return text;
+    // "$0F": a number as both assemblers read it.
+    static std::string dollarHex(unsigned value, int digits) {
+        return "$" + hexUpper(value, digits);
     }
 
     void both(const std::string& ours, const std::string& theirs, std::size_t bytes) {
@@ -93,37 +93,37 @@ class BankGenerator {
         switch (pick(24)) {
         case 0:
             accumulator(false);
-            both("\tLDA #" + hex(b, 2), "\tlda #" + hex(b, 2), 2);
+            both("\tLDA #" + dollarHex(b, 2), "\tlda #" + dollarHex(b, 2), 2);
             break;
         case 1:
             accumulator(true);
-            both("\tLDA #" + hex(w, 4), "\tlda #" + hex(w, 4), 3);
+            both("\tLDA #" + dollarHex(w, 4), "\tlda #" + dollarHex(w, 4), 3);
             break;
         case 2:
             index(false);
-            both("\tLDX #" + hex(b, 2), "\tldx #" + hex(b, 2), 2);
+            both("\tLDX #" + dollarHex(b, 2), "\tldx #" + dollarHex(b, 2), 2);
             break;
         case 3:
             index(true);
-            both("\tLDY #" + hex(w, 4), "\tldy #" + hex(w, 4), 3);
+            both("\tLDY #" + dollarHex(w, 4), "\tldy #" + dollarHex(w, 4), 3);
             break;
         case 4:
-            both("\tSTA " + hex(b, 2), "\tsta z:" + hex(b, 2), 2);
+            both("\tSTA " + dollarHex(b, 2), "\tsta z:" + dollarHex(b, 2), 2);
             break;
         case 5:
-            both("\tSTA " + hex(w, 4) + ",x", "\tsta a:" + hex(w, 4) + ",x", 3);
+            both("\tSTA " + dollarHex(w, 4) + ",x", "\tsta a:" + dollarHex(w, 4) + ",x", 3);
             break;
         case 6:
-            both("\tLDA " + hex(l, 6) + ",x", "\tlda f:" + hex(l, 6) + ",x", 4);
+            both("\tLDA " + dollarHex(l, 6) + ",x", "\tlda f:" + dollarHex(l, 6) + ",x", 4);
             break;
         case 7:
-            both("\tLDA (" + hex(b, 2) + "),y", "\tlda (" + hex(b, 2) + "),y", 2);
+            both("\tLDA (" + dollarHex(b, 2) + "),y", "\tlda (" + dollarHex(b, 2) + "),y", 2);
             break;
         case 8:
-            both("\tLDA [" + hex(b, 2) + "],y", "\tlda [" + hex(b, 2) + "],y", 2);
+            both("\tLDA [" + dollarHex(b, 2) + "],y", "\tlda [" + dollarHex(b, 2) + "],y", 2);
             break;
         case 9:
-            both("\tADC " + hex(b, 2) + ",s", "\tadc " + hex(b, 2) + ",s", 2);
+            both("\tADC " + dollarHex(b, 2) + ",s", "\tadc " + dollarHex(b, 2) + ",s", 2);
             break;
         case 10:
             both("\tJSR R" + other, "\tjsr R" + other, 3);
@@ -198,7 +198,7 @@ class BankGenerator {
         std::string ours = "T" + t + ":\tdcb ";
         std::string theirs = "T" + t + ":\t.byte ";
         for (int i = 0; i < 16; ++i) {
-            const std::string value = hex(pick(256), 2);
+            const std::string value = dollarHex(pick(256), 2);
             ours += (i ? "," : "") + value;
             theirs += (i ? "," : "") + value;
         }

@@ -4,22 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace trasm::test {
 namespace {
-
-std::vector<std::string> caseNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(ASM_CASES_DIR))
-        if (entry.path().extension() == ".asm")
-            names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string expectedBytes(std::string_view line) {
     const std::size_t mark = line.find(";=");
@@ -60,7 +50,7 @@ TEST_P(CaseFile, EveryLineGivesTheBytesItsCommentStates) {
     EXPECT_EQ(total, result.bytes.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CaseFile, testing::ValuesIn(caseNames()),
+INSTANTIATE_TEST_SUITE_P(Cases, CaseFile, testing::ValuesIn(asmFileStems(ASM_CASES_DIR)),
                          [](const auto& param) { return param.param; });
 
 } // namespace

@@ -44,15 +44,6 @@ class CaseFolder final : public FileReader {
     std::vector<std::string> read_;
 };
 
-std::vector<std::string> caseNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(ASM_ERRORS_DIR))
-        if (entry.path().extension() == ".asm")
-            names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string trimmed(std::string_view text) {
     const std::size_t begin = text.find_first_not_of(" \t\r");
     const std::size_t end = text.find_last_not_of(" \t\r");
@@ -104,7 +95,7 @@ TEST_P(ErrorCase, GivesTheDiagnosticsItsCommentsState) {
     EXPECT_TRUE(result.assembled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, ErrorCase, testing::ValuesIn(caseNames()),
+INSTANTIATE_TEST_SUITE_P(Errors, ErrorCase, testing::ValuesIn(asmFileStems(ASM_ERRORS_DIR)),
                          [](const auto& param) { return param.param; });
 
 } // namespace

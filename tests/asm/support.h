@@ -4,7 +4,9 @@
 #include "asm/trasm.h"
 #include "core/text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +37,17 @@ inline Result assembleText(std::string_view source,
     Options options;
     options.listing = listing;
     return assemble("t.asm", reader, options);
+}
+
+// The .asm files directly in a folder, by name without the extension and
+// sorted: a table-driven test's cases, one per file.
+inline std::vector<std::string> asmFileStems(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".asm")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline std::string hex(const std::vector<std::uint8_t>& bytes) {
