@@ -151,7 +151,23 @@ class Assembler final : private Resolver {
         std::uint32_t address;
         std::uint32_t statement; // its org, or 0 for code before any org
     };
+    // Where layout has got to: the next statement's address and place in the
+    // output, and what it has met on the way.
+    struct Cursor {
+        std::uint32_t pc = kDefaultOrigin;
+        std::uint32_t bank = kDefaultOrigin >> 16; // every byte stays in the bank its org starts
+        std::size_t offset = 0;                    // in the output
+        std::size_t end = 0;                       // one past the last byte placed
+        bool begun = false;                        // a label, code or data has had its address
+        bool full = false;    // the output reached its limit: nothing more is placed
+        bool pastEnd = false; // running past the bank's end was reported for this org
+        std::vector<Segment> segments;
+    };
     void layout();
+    void placeOrg(Statement& statement, std::uint32_t index, Cursor& at);
+    void limitOutput(Statement& statement, Cursor& at);
+    void noteOrigin(const Statement& statement);
+    void checkBankEnd(const Statement& statement, Cursor& at);
     static std::optional<std::uint32_t> loromOffset(std::uint32_t address);
     void reportOverlaps(std::vector<Segment> segments);
     void chooseMode(Statement& statement);

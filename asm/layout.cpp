@@ -212,89 +212,100 @@ Choice choose(const Statement& s, const Value& operand) {
 void Assembler::layout() {
     pass_ = Pass::Layout;
     symbols_.resetEvaluation();
-    std::uint32_t pc = kDefaultOrigin;
-    std::uint32_t bank = pc >> 16; // every byte stays in the bank the code starts in
-    std::size_t offset = options_.lorom ? *loromOffset(pc) : 0;
-    std::size_t end = 0;
-    bool full = false;
-    bool begun = false; // a label, code or data has had its address
-    bool pastEnd = false;
-    // A whole program: the runs of bytes that each org starts, to find two
-    // that claim the same place in the image.
-    std::vector<Segment> segments{{static_cast<std::uint32_t>(offset), 0, pc, 0}};
+    Cursor at;
+    if (options_.lorom)
+        at.offset = *loromOffset(at.pc);
+    at.segments.push_back({static_cast<std::uint32_t>(at.offset), 0, at.pc, 0});
     for (std::uint32_t i = 0; i < statements_.size(); ++i) {
         Statement& s = statements_[i];
         currentLine_ = s.line;
         currentStatement_ = i;
-        s.address = pc;
-        s.offset = static_cast<std::uint32_t>(offset);
+        s.address = at.pc;
+        s.offset = static_cast<std::uint32_t>(at.offset);
         placed_ = i + 1;
-        if (full)
+        if (at.full)
             s.valid = false;
-        if (s.valid && s.kind == StatementKind::Org) {
-            // Without --lorom only the first statement places the code: the
-            // flat output has no gaps, so a later org would give the bytes
-            // after it addresses they do not have in the ROM.
-            const Value v = evaluateAt(s, s.first);
-            const auto address = static_cast<std::uint32_t>(v.value);
-            if (!v.known) {
-                report(Message::OrgNotKnown, {});
-            } else if (v.value < 0 || v.value > 0xFFFFFF) {
-                report(Message::OrgOutOfRange, {shownValue(v.value)});
-            } else if (options_.lorom) {
-                if (const std::optional<std::uint32_t> at = loromOffset(address)) {
-                    pc = address;
-                    bank = pc >> 16;
-                    offset = *at;
-                    pastEnd = false;
-                    s.address = pc;
-                    s.offset = *at;
-                    segments.push_back({*at, *at, pc, i});
-                } else {
-                    report(Message::OrgNotInRom, {hexUpper(address, 6)});
-                }
-            } else if (!begun) {
-                pc = address;
-                bank = pc >> 16;
-                s.address = pc;
-            } else if (address != pc) {
-                report(Message::OrgMoves, {hexUpper(address, 6), hexUpper(pc, 6)});
-            }
-        } else if (s.valid && s.kind == StatementKind::Instruction) {
+        if (s.valid && s.kind == StatementKind::Org)
+            placeOrg(s, i, at);
+        else if (s.valid && s.kind == StatementKind::Instruction)
             chooseMode(s);
-        }
-        begun = begun || (s.kind != StatementKind::Equate &&
-                          (s.kind != StatementKind::Empty || s.symbol != kNoSymbol));
+        at.begun = at.begun || (s.kind != StatementKind::Equate &&
+                                (s.kind != StatementKind::Empty || s.symbol != kNoSymbol));
         if (!s.valid)
             s.size = 0;
-        if (offset + s.size > kMaxOutputBytes) {
-            report(Message::OutputTooLarge, {std::to_string(kMaxOutputBytes)});
-            s.valid = false;
-            s.size = 0;
-            full = true;
-        }
-        // The origin is the first byte's address: the first org's, or the
-        // default when code comes before any org.
-        if (!originSet_ && s.valid && (s.size > 0 || s.kind == StatementKind::Org)) {
-            origin_ = s.address;
-            originSet_ = true;
-        }
-        // Past the end of its bank the output goes on at addresses the ROM
-        // does not give those bytes (LoROM goes on at the next bank's $8000),
-        // and a 16-bit address in them would wrap.
-        if (s.size > 0 && !pastEnd &&
-            ((s.address >> 16) != bank || (s.address & 0xFFFF) + std::uint64_t{s.size} > 0x10000)) {
-            report(Message::PastEndOfBank, {hexUpper(s.address, 6), hexUpper(bank, 2)});
-            pastEnd = true;
-        }
-        offset += s.size;
-        end = std::max(end, offset);
-        segments.back().end = static_cast<std::uint32_t>(offset);
-        pc = (pc + s.size) & 0xFFFFFF;
+        limitOutput(s, at);
+        noteOrigin(s);
+        checkBankEnd(s, at);
+        at.offset += s.size;
+        at.end = std::max(at.end, at.offset);
+        at.segments.back().end = static_cast<std::uint32_t>(at.offset);
+        at.pc = (at.pc + s.size) & 0xFFFFFF;
     }
-    outputSize_ = end;
+    outputSize_ = at.end;
     if (options_.lorom)
-        reportOverlaps(segments);
+        reportOverlaps(at.segments);
+}
+
+void Assembler::placeOrg(Statement& s, std::uint32_t index, Cursor& at) {
+    const Value v = evaluateAt(s, s.first);
+    const auto address = static_cast<std::uint32_t>(v.value);
+    if (!v.known) {
+        report(Message::OrgNotKnown, {});
+    } else if (v.value < 0 || v.value > 0xFFFFFF) {
+        report(Message::OrgOutOfRange, {shownValue(v.value)});
+    } else if (options_.lorom) {
+        // A whole program: each org starts a run of bytes at its own place
+        // in the image.
+        const std::optional<std::uint32_t> offset = loromOffset(address);
+        if (!offset) {
+            report(Message::OrgNotInRom, {hexUpper(address, 6)});
+            return;
+        }
+        at.pc = s.address = address;
+        at.bank = address >> 16;
+        at.offset = s.offset = *offset;
+        at.pastEnd = false;
+        at.segments.push_back({*offset, *offset, address, index});
+    } else if (!at.begun) {
+        at.pc = s.address = address;
+        at.bank = address >> 16;
+    } else if (address != at.pc) {
+        // Only the first statement places the code: the flat output has no
+        // gaps, so a later org would give the bytes after it addresses they
+        // do not have in the ROM.
+        report(Message::OrgMoves, {hexUpper(address, 6), hexUpper(at.pc, 6)});
+    }
+}
+
+// Past the limit nothing more is placed, so one runaway source cannot take
+// all memory.
+void Assembler::limitOutput(Statement& s, Cursor& at) {
+    if (at.offset + s.size <= kMaxOutputBytes)
+        return;
+    report(Message::OutputTooLarge, {std::to_string(kMaxOutputBytes)});
+    s.valid = false;
+    s.size = 0;
+    at.full = true;
+}
+
+// The origin is the first byte's address: the first org's, or the default
+// when code comes before any org.
+void Assembler::noteOrigin(const Statement& s) {
+    if (!originSet_ && s.valid && (s.size > 0 || s.kind == StatementKind::Org)) {
+        origin_ = s.address;
+        originSet_ = true;
+    }
+}
+
+// Past the end of its bank the output goes on at addresses the ROM does not
+// give those bytes (LoROM goes on at the next bank's $8000), and a 16-bit
+// address in them would wrap. Said once per org.
+void Assembler::checkBankEnd(const Statement& s, Cursor& at) {
+    if (s.size > 0 && !at.pastEnd &&
+        ((s.address >> 16) != at.bank || (s.address & 0xFFFF) + std::uint64_t{s.size} > 0x10000)) {
+        report(Message::PastEndOfBank, {hexUpper(s.address, 6), hexUpper(at.bank, 2)});
+        at.pastEnd = true;
+    }
 }
 
 std::optional<std::uint32_t> Assembler::loromOffset(std::uint32_t address) {
