@@ -241,15 +241,17 @@ TEST(FailedRuns, CtrlCDuringTheFinalWriteWaitsForItsEnd) {
     Workdir whole, interrupted;
     for (const Workdir* dir : {&whole, &interrupted})
         prepareRun(*dir, makeRom(17), kGoodList, kGoodFiles);
-    const auto probe = interrupted.runTool("sh", {"-c", "strace -qq -o /dev/null true"});
+    const auto probe =
+        interrupted.runTool("sh", {"-c", std::string(kStrace) + "-qq -o /dev/null true"});
     if (probe.status != 0)
         GTEST_SKIP() << "NOT TESTED: strace is missing or may not trace here: " << probe.errors;
 
     const auto done = runOn(whole);
     ASSERT_EQ(done.output, standardHead() + kGoodEntries + successTail());
     const auto result =
-        interrupted.runTool("sh", {"-c", "strace -qq -o /dev/null -e trace=pwrite64 "
-                                         "-e inject=pwrite64:signal=SIGINT:when=1 " +
+        interrupted.runTool("sh", {"-c", std::string(kStrace) +
+                                             "-qq -o /dev/null -e trace=pwrite64 "
+                                             "-e inject=pwrite64:signal=SIGINT:when=1 " +
                                              inserterCommand() + " rom.smc list.txt < /dev/null"});
     EXPECT_NE(result.status, 0);
     EXPECT_NE(result.status, 1); // ended by the signal, not by an error of the run
@@ -267,14 +269,16 @@ TEST(FailedRuns, FailingCloseAfterTheSyncIsNoFailure) {
     Workdir whole, closing;
     for (const Workdir* dir : {&whole, &closing})
         prepareRun(*dir, makeRom(17), kGoodList, kGoodFiles);
-    const auto probe = closing.runTool("sh", {"-c", "strace -qq -o /dev/null true"});
+    const auto probe =
+        closing.runTool("sh", {"-c", std::string(kStrace) + "-qq -o /dev/null true"});
     if (probe.status != 0)
         GTEST_SKIP() << "NOT TESTED: strace is missing or may not trace here: " << probe.errors;
 
     runOn(whole);
     const auto result =
-        closing.runTool("sh", {"-c", "strace -qq -o /dev/null -P rom.smc -e trace=close "
-                                     "-e inject=close:error=EIO " +
+        closing.runTool("sh", {"-c", std::string(kStrace) +
+                                         "-qq -o /dev/null -P rom.smc -e trace=close "
+                                         "-e inject=close:error=EIO " +
                                          inserterCommand() + " rom.smc list.txt < /dev/null"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, standardHead() + kGoodEntries + successTail());

@@ -79,7 +79,7 @@ TEST(InterruptedCommit, NextRunPutsTheOldBytesBackAndFinishes) {
                         "system calls; the journal's recovery under Wine is tested with a journal "
                         "that a cut-off native run left";
     Workdir dir;
-    const auto probe = dir.runTool("sh", {"-c", "strace -qq -o /dev/null true"});
+    const auto probe = dir.runTool("sh", {"-c", std::string(kStrace) + "-qq -o /dev/null true"});
     if (probe.status != 0)
         GTEST_SKIP() << "NOT TESTED: strace is missing or may not trace here: " << probe.errors;
 
@@ -101,12 +101,12 @@ TEST(InterruptedCommit, NextRunPutsTheOldBytesBackAndFinishes) {
     const std::string restored = bannerText() + kRestored + fromOld.substr(bannerText().size());
 
     const std::string run = " " + inserterCommand() + " rom.smc list.txt < /dev/null > out.txt";
-    ASSERT_EQ(
-        dir.runTool("sh", {"-c", "strace -qq -o trace.txt -e trace=openat,pwrite64,fsync,unlink "
-                                 "-e signal=none" +
-                                     run})
-            .status,
-        0);
+    ASSERT_EQ(dir.runTool("sh", {"-c", std::string(kStrace) +
+                                           "-qq -o trace.txt -e trace=openat,pwrite64,fsync,unlink "
+                                           "-e signal=none" +
+                                           run})
+                  .status,
+              0);
     const std::vector<Cut> cuts = commitCalls(dir.readText("trace.txt"));
     // The journal: created, written, synced with its folder; the ROM: one
     // write per changed range, a sync; the journal removed, its folder synced.
@@ -116,7 +116,8 @@ TEST(InterruptedCommit, NextRunPutsTheOldBytesBackAndFinishes) {
         SCOPED_TRACE(cut.call + " #" + std::to_string(cut.occurrence));
         dir.write("rom.smc", oldRom);
         const auto killed = dir.runTool(
-            "sh", {"-c", "strace -qq -o /dev/null -e trace=" + cut.call + " -e inject=" + cut.call +
+            "sh", {"-c", std::string(kStrace) + "-qq -o /dev/null -e trace=" + cut.call +
+                             " -e inject=" + cut.call +
                              ":signal=SIGKILL:when=" + std::to_string(cut.occurrence) + run});
         EXPECT_NE(killed.status, 0);
         EXPECT_EQ(dir.readText("out.txt"), killedOutput);
@@ -177,8 +178,9 @@ struct CutOff {
     bool cut(const std::string& rom = "rom.smc") const {
         // The journal is the first write, the ROM's first range the second.
         const auto killed = dir.runTool(
-            "sh", {"-c", "strace -qq -o /dev/null -e trace=pwrite64 "
-                         "-e inject=pwrite64:signal=SIGKILL:when=3 '" VESMARK_EXE_DEFAULT "' " +
+            "sh", {"-c", std::string(kStrace) +
+                             "-qq -o /dev/null -e trace=pwrite64 "
+                             "-e inject=pwrite64:signal=SIGKILL:when=3 '" VESMARK_EXE_DEFAULT "' " +
                              rom + " list.txt < /dev/null > /dev/null 2>&1"});
         const Bytes left = dir.read("rom.smc");
         return killed.status != 0 && dir.exists("rom.smc.journal") && left != oldRom &&

@@ -97,6 +97,11 @@ class BackgroundRun {
 // Waits until the file exists, for at most a minute; false when it never came.
 bool waitForFile(const std::filesystem::path& file);
 
+// How a shell command starts a program under strace. The leak check of a
+// sanitized build cannot work under ptrace and would fail the run at its end,
+// so it is off for the traced program.
+inline constexpr const char* kStrace = "ASAN_OPTIONS=detect_leaks=0 strace ";
+
 // The shell command that starts the inserter under test (through its
 // runner, such as Wine), for tests that start it in a shell script.
 std::string inserterCommand();
