@@ -30,10 +30,22 @@ std::string readConfigName(std::istream& list) {
     return std::move(*name);
 }
 
-std::string folderFor(std::int32_t number) {
+SpriteKind spriteKindOf(std::int32_t number) {
     if (number < 0xC0)
-        return ".\\sprites\\";
+        return SpriteKind::Sprite;
     if (number < 0xD0)
+        return SpriteKind::Shooter;
+    return SpriteKind::Generator;
+}
+
+std::string folderFor(std::int32_t number) {
+    switch (spriteKindOf(number)) {
+    case SpriteKind::Sprite:
+        break;
+    case SpriteKind::Shooter:
         return ".\\shooters\\";
-    return ".\\generators\\";
+    case SpriteKind::Generator:
+        return ".\\generators\\";
+    }
+    return ".\\sprites\\";
 }
