@@ -5,7 +5,7 @@
 #include "inspect/rules.h"
 
 #include "core/command_line.h"
-#include "platform/arguments.h"
+#include "platform/path.h"
 #include "rom/rom_file.h"
 
 #include <filesystem>

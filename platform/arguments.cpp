@@ -33,24 +33,10 @@ std::vector<std::string> utf8Arguments(int, char**) {
     return arguments;
 }
 
-std::filesystem::path pathFromUtf8(std::string_view name) {
-    if (name.empty())
-        return {};
-    const int size = static_cast<int>(name.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, name.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, name.data(), size, wide.data(), length);
-    return std::filesystem::path(wide);
-}
-
 #else
 
 std::vector<std::string> utf8Arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
-}
-
-std::filesystem::path pathFromUtf8(std::string_view name) {
-    return std::filesystem::path(std::string(name));
 }
 
 #endif

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -12,9 +10,5 @@ namespace platform {
 // it; there they are read from the wide command line instead. Elsewhere
 // they are the bytes as given, whatever their encoding.
 std::vector<std::string> utf8Arguments(int argc, char** argv);
-
-// The file that a name from utf8Arguments() names: on Windows by its wide
-// name, elsewhere by its bytes.
-std::filesystem::path pathFromUtf8(std::string_view name);
 
 } // namespace platform
