@@ -39,13 +39,7 @@ SpriteKind spriteKindOf(std::int32_t number) {
 }
 
 std::string folderFor(std::int32_t number) {
-    switch (spriteKindOf(number)) {
-    case SpriteKind::Sprite:
-        break;
-    case SpriteKind::Shooter:
-        return ".\\shooters\\";
-    case SpriteKind::Generator:
-        return ".\\generators\\";
-    }
-    return ".\\sprites\\";
+    // In SpriteKind's order.
+    constexpr const char* kFolders[] = {".\\sprites\\", ".\\shooters\\", ".\\generators\\"};
+    return kFolders[static_cast<std::size_t>(spriteKindOf(number))];
 }
