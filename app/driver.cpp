@@ -92,7 +92,7 @@ platform::FolderLock lockWorkingFolder() {
 std::istringstream openSpriteList(NameSource names, std::int64_t limit, const Console& console) {
     for (;;) {
         const std::string name = names.next(console);
-        if (auto list = platform::readInputFile(name, limit, true)) {
+        if (auto list = platform::readInputFile(name, limit, platform::ReadAs::Text)) {
             refuseScratchFile(name, "the sprite list");
             return std::istringstream(std::move(*list));
         }

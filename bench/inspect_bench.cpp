@@ -6,6 +6,7 @@
 
 #include "game/places.h"
 #include "inspect/cli.h"
+#include "rom/opcodes.h"
 #include "rom/rom_location.h"
 #include "rom/sprite_table.h"
 #include "rom/tagged_block.h"
@@ -52,10 +53,10 @@ Bytes makeImage(std::mt19937& random) {
     Bytes payload(0x400 + kSpriteTableSize, 0xEA);
     writeDefaultTable(std::span(payload).subspan(0x400));
     for (const auto& site : game::kMainCodeHooks) {
-        const auto jump = longJumpInto(site.jml ? 0x5C : 0x22, main, 0x10);
+        const auto jump = longJumpInto(site.jump, main, 0x10);
         put(rom, static_cast<std::size_t>(layout.fileOffsetOf(site.at)), jump);
         if (site.length == 5)
-            rom[static_cast<std::size_t>(layout.fileOffsetOf(site.at)) + 4] = 0xEA;
+            rom[static_cast<std::size_t>(layout.fileOffsetOf(site.at)) + 4] = kNop;
     }
 
     // Each later bank: a sprite's block, another tool's range, a free gap.

@@ -5,7 +5,7 @@
 #include "boot/options.h"
 #include "boot/png_file.h"
 
-#include "core/version.h"
+#include "core/command_line.h"
 
 #include <filesystem>
 #include <fstream>
@@ -187,7 +187,7 @@ int runBoot(std::span<const std::string_view> arguments, const std::string& defa
         return 0;
     }
     if (options->version) {
-        out << "vesmark-boot " << kVersion << '\n';
+        out << versionLine("vesmark-boot") << '\n';
         return 0;
     }
     const int status = run(*options, out, err);

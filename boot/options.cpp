@@ -1,5 +1,7 @@
 #include "boot/options.h"
 
+#include "core/command_line.h"
+
 #include <charconv>
 #include <ostream>
 
@@ -7,6 +9,11 @@ namespace boot {
 namespace {
 
 constexpr std::size_t kMaxFrames = 10'000'000; // about 46 hours of the game
+
+constexpr OptionSpec kOptions[] = {
+    {"--frames", "a value"}, {"--png", "a value"},  {"--every", "a value"},
+    {"--ram", "a value"},    {"--core", "a value"},
+};
 
 template <typename Number> std::optional<Number> number(std::string_view text, int base) {
     Number value{};
@@ -40,17 +47,16 @@ std::optional<Options> parseOptions(std::span<const std::string_view> arguments,
         err << "vesmark-boot: " << message << '\n';
         return std::nullopt;
     };
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        const bool takesValue = argument == "--frames" || argument == "--png" ||
-                                argument == "--every" || argument == "--ram" ||
-                                argument == "--core";
-        if (takesValue && i + 1 == arguments.size())
-            return fail(std::string(argument) + " needs a value");
-        const std::string_view value = takesValue ? arguments[++i] : std::string_view();
-        if (argument == "--help" || argument == "-h") {
+    CommandLineReader words(arguments, kOptions);
+    while (!words.atEnd()) {
+        const Word word = words.next();
+        const std::string_view argument = word.text;
+        const std::string_view value = word.value;
+        if (word.kind == Word::Kind::Refused) {
+            return fail(word.refusal);
+        } else if (word.kind == Word::Kind::Help) {
             options.help = true;
-        } else if (argument == "--version") {
+        } else if (word.kind == Word::Kind::Version) {
             options.version = true;
         } else if (argument == "--frames") {
             const auto frames = number<std::size_t>(value, 10);
@@ -75,13 +81,8 @@ std::optional<Options> parseOptions(std::span<const std::string_view> arguments,
                             "work RAM (e.g. 100:10 for $7E:0100 to $7E:010F), not '" +
                             std::string(value) + "'");
             options.ram.push_back(*range);
-        } else if (argument.starts_with('-')) {
-            // A mistyped option must not be read as the name of the image.
-            return fail("unknown option '" + std::string(argument) +
-                        "' (a file whose name starts with '-' is named ./" + std::string(argument) +
-                        ")");
         } else if (haveRom) {
-            return fail("unexpected argument '" + std::string(argument) + "'");
+            return fail(unexpectedArgument(argument));
         } else {
             options.rom = std::string(argument);
             haveRom = true;

@@ -30,10 +30,16 @@ std::string readConfigName(std::istream& list) {
     return std::move(*name);
 }
 
-std::string folderFor(std::int32_t number) {
+SpriteKind spriteKindOf(std::int32_t number) {
     if (number < 0xC0)
-        return ".\\sprites\\";
+        return SpriteKind::Sprite;
     if (number < 0xD0)
-        return ".\\shooters\\";
-    return ".\\generators\\";
+        return SpriteKind::Shooter;
+    return SpriteKind::Generator;
+}
+
+std::string folderFor(std::int32_t number) {
+    // In SpriteKind's order.
+    constexpr const char* kFolders[] = {".\\sprites\\", ".\\shooters\\", ".\\generators\\"};
+    return kFolders[static_cast<std::size_t>(spriteKindOf(number))];
 }

@@ -18,6 +18,11 @@ std::optional<std::int32_t> readSpriteNumber(std::istream& list);
 // The configuration file name that follows a number.
 std::string readConfigName(std::istream& list);
 
-// The folder of a custom sprite's files: ".\sprites\" for 00-BF,
-// ".\shooters\" for C0-CF, ".\generators\" for D0-DF.
+// What a custom sprite number stands for: a sprite (00-BF), a shooter
+// (C0-CF) or a generator (D0-DF).
+enum class SpriteKind : std::uint8_t { Sprite, Shooter, Generator };
+SpriteKind spriteKindOf(std::int32_t number);
+
+// The folder of a custom sprite's files, by its kind: ".\sprites\",
+// ".\shooters\" or ".\generators\".
 std::string folderFor(std::int32_t number);

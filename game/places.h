@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rom/opcodes.h"
 #include "rom/rom_location.h"
 
 #include <array>
@@ -15,20 +16,20 @@ namespace game {
 struct HookSite {
     CpuAddress at;
     std::int32_t length;
-    bool jml; // JML (5C) rather than JSL (22)
+    std::uint8_t jump; // the long jump the site holds: kJsl or kJml
 };
 inline constexpr std::array<HookSite, 11> kMainCodeHooks{{
-    {{0x02, 0xA963}, 5, false},
-    {{0x01, 0x8172}, 5, false},
-    {{0x01, 0x85C3}, 5, false},
-    {{0x07, 0xF785}, 5, false},
-    {{0x01, 0x8151}, 5, false},
-    {{0x02, 0xA94B}, 5, false},
-    {{0x02, 0xA866}, 4, true},
-    {{0x02, 0xABA0}, 5, false},
-    {{0x02, 0xB395}, 5, true},
-    {{0x02, 0xAFFE}, 5, false},
-    {{0x01, 0x87A7}, 4, true},
+    {{0x02, 0xA963}, 5, kJsl},
+    {{0x01, 0x8172}, 5, kJsl},
+    {{0x01, 0x85C3}, 5, kJsl},
+    {{0x07, 0xF785}, 5, kJsl},
+    {{0x01, 0x8151}, 5, kJsl},
+    {{0x02, 0xA94B}, 5, kJsl},
+    {{0x02, 0xA866}, 4, kJml},
+    {{0x02, 0xABA0}, 5, kJsl},
+    {{0x02, 0xB395}, 5, kJml},
+    {{0x02, 0xAFFE}, 5, kJsl},
+    {{0x01, 0x87A7}, 4, kJml},
 }};
 
 // Bytes the main code needs changed in the game's own code.

@@ -85,7 +85,7 @@ std::vector<std::uint8_t> runPass(const Console& console, std::span<const std::u
     if (fate.stopRequest)
         throw Error{text(Text::StopRequested, {hex(*fate.stopRequest)})};
 
-    const auto output = platform::readInputFile(kOutputFile, inputLimit, false);
+    const auto output = platform::readInputFile(kOutputFile, inputLimit, platform::ReadAs::Binary);
     if (!output)
         throw Error{text(pass.cannotOpenOutput)};
     // A failed assembler that reported no problem may have left its output
@@ -117,7 +117,7 @@ std::optional<std::string> scratchFileSameAs(std::string_view name) {
 }
 
 std::vector<std::uint8_t> readSpriteSource(const std::string& sourcePath, std::int64_t inputLimit) {
-    const auto source = platform::readInputFile(sourcePath, inputLimit, false);
+    const auto source = platform::readInputFile(sourcePath, inputLimit, platform::ReadAs::Binary);
     if (!source)
         throw Error{text(Text::AsmOpenFailed, {sourcePath})};
     return std::vector<std::uint8_t>(source->begin(), source->end());

@@ -95,7 +95,8 @@ void replaceGameSprite(Inserter& inserter, SpriteEntry& sprite) {
                      std::span(sprite.entry).subspan(10, 2));
 
     const std::string path = sprite.folder + sprite.config.nextWord();
-    const auto file = platform::readInputFile(path, inserter.inputLimit(), false);
+    const auto file =
+        platform::readInputFile(path, inserter.inputLimit(), platform::ReadAs::Binary);
     if (!file)
         throw Error{text(Text::OpenFailed, {path})};
     std::vector<std::uint8_t> bytes(file->begin(), file->end());

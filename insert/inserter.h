@@ -21,7 +21,7 @@ class Inserter {
     void cleanPreviousRuns();
     // Phase 2 (main_code.cpp): main code, sprite table, hooks.
     void installMainCode();
-    // Phase 3 (sprite_list.cpp): every entry of the sprite list, each by its
+    // Phase 3 (insert_sprites.cpp): every entry of the sprite list, each by its
     // type: assembled_sprite.cpp (types 1 and 3), game_sprite.cpp (type FF).
     void insertSprites();
 

@@ -5,6 +5,7 @@
 #include "game/places.h"
 #include "insert/inserter.h"
 #include "platform/input_file.h"
+#include "rom/opcodes.h"
 #include "rom/sprite_table.h"
 #include "rom/tagged_block.h"
 
@@ -24,10 +25,10 @@ void relocate(std::span<std::uint8_t> code, std::int32_t at, const RomLocation& 
 
 // A long jump (JSL or JML) to main-code offset h, plus a NOP on 5-byte sites.
 void writeHook(Inserter& inserter, const game::HookSite& site, std::int32_t h) {
-    const auto jump = longJumpInto(site.jml ? 0x5C : 0x22, inserter.mainCodeLocation, h);
+    const auto jump = longJumpInto(site.jump, inserter.mainCodeLocation, h);
     std::vector<std::uint8_t> bytes(jump.begin(), jump.end());
     if (site.length == 5)
-        bytes.push_back(0xEA);
+        bytes.push_back(kNop);
     inserter.writeAt(inserter.fileOffsetOf(site.at), bytes);
 }
 
@@ -35,7 +36,8 @@ void writeHook(Inserter& inserter, const game::HookSite& site, std::int32_t h) {
 
 void Inserter::installMainCode() {
     console.line(text(Text::MainCodeHeader));
-    const auto mainBin = platform::readInputFile(".\\main.bin", inputLimit(), false);
+    const auto mainBin =
+        platform::readInputFile(".\\main.bin", inputLimit(), platform::ReadAs::Binary);
     if (!mainBin)
         throw Error{text(Text::MainBinOpenFailed)};
     const auto codeSize = static_cast<std::int32_t>(mainBin->size());
@@ -45,7 +47,8 @@ void Inserter::installMainCode() {
     spriteTableOffset = mainCodeLocation.fileOffset + kBlockHeaderSize + codeSize;
     console.line(text(Text::TableStart, {hex(spriteTableOffset)}));
 
-    const auto mainOffText = platform::readInputFile(".\\main.off", inputLimit(), true);
+    const auto mainOffText =
+        platform::readInputFile(".\\main.off", inputLimit(), platform::ReadAs::Text);
     if (!mainOffText)
         throw Error{text(Text::MainOffOpenFailed)};
     std::istringstream mainOff(*mainOffText);

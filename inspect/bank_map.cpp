@@ -1,6 +1,8 @@
 #include "inspect/inspection.h"
+#include "inspect/number_text.h"
 #include "inspect/reports.h"
 #include "inspect/rules.h"
+#include "inspect/xml_text.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +12,8 @@ namespace inspect {
 namespace {
 
 using rules::hex;
+using rules::kBankAddress;
+using rules::kFirstExpandedBank;
 
 // Each row draws a bank: free bytes and other data as columns of this many
 // bytes (whichever has more bytes in the column), and on top every block and
@@ -67,103 +71,106 @@ std::array<bool, kColumns> freeColumns(std::span<const Stretch> stretches, std::
     return free;
 }
 
-std::string xmlText(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            // Control characters have no place in XML 1.0 text.
-            out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-        }
-    }
-    return out;
+// "main code, 10:8000-10:900b": what a rectangle shows, and where.
+std::string spanTitle(const Style& style, std::int32_t bank, std::int64_t from, std::int64_t to) {
+    return std::string(style.name) + ", " +
+           cpuAddressText(bank, static_cast<std::int32_t>(kBankAddress + from)) + "-" +
+           cpuAddressText(bank, static_cast<std::int32_t>(kBankAddress + to - 1));
 }
 
-} // namespace
-
-void writeBankMap(std::ostream& out, const Inspection& in) {
-    const std::int32_t rows = in.image.expanded ? in.image.banks - rules::kFirstExpandedBank : 0;
+void writeHead(std::ostream& out, const std::string& name, std::int32_t rows) {
     const int width = kMargin * 2 + kLabelWidth + kColumns;
     const int height = kMargin * 2 + kLegendHeight + rows * (kRowHeight + kRowGap);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << ' ' << height
         << "\" font-family=\"monospace\" font-size=\"11\">\n"
-        << "<title>" << xmlText(in.name) << ": expanded banks by owner</title>\n"
+        << "<title>" << xmlText(name) << ": expanded banks by owner</title>\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+}
 
+void writeLegend(std::ostream& out, const std::string& name) {
     out << "<g id=\"legend\">\n"
-        << "<text x=\"" << kMargin << "\" y=\"" << kMargin + 10 << "\">" << xmlText(in.name)
+        << "<text x=\"" << kMargin << "\" y=\"" << kMargin + 10 << "\">" << xmlText(name)
         << ": one row per expanded bank, 8000 bytes, each column " << hex(kColumnBytes)
         << " bytes</text>\n";
-    int legendX = kMargin;
-    for (std::size_t s = 0; s < kStyles.size(); ++s) {
-        const int y = kMargin + 20;
-        out << "<rect x=\"" << legendX << "\" y=\"" << y << "\" width=\"12\" height=\"10\" fill=\""
-            << kStyles[s].colour << "\" stroke=\"#444444\" stroke-width=\"0.5\"/>"
-            << "<text x=\"" << legendX + 16 << "\" y=\"" << y + 9 << "\">" << kStyles[s].name
-            << "</text>\n";
-        legendX += 40 + 7 * static_cast<int>(std::string_view(kStyles[s].name).size());
+    int x = kMargin;
+    const int y = kMargin + 20;
+    for (const Style& style : kStyles) {
+        out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"12\" height=\"10\" fill=\""
+            << style.colour << "\" stroke=\"#444444\" stroke-width=\"0.5\"/>"
+            << "<text x=\"" << x + 16 << "\" y=\"" << y + 9 << "\">" << style.name << "</text>\n";
+        x += 40 + 7 * static_cast<int>(std::string_view(style.name).size());
     }
     out << "</g>\n";
+}
 
+// The columns of one bank, each run of mostly free or mostly data columns
+// as one rectangle.
+void writeColumns(std::ostream& out, std::int32_t bank, int x0, int y,
+                  const std::array<bool, kColumns>& free) {
+    for (int c = 0; c < kColumns;) {
+        const bool isFree = free[static_cast<std::size_t>(c)];
+        int e = c + 1;
+        while (e < kColumns && free[static_cast<std::size_t>(e)] == isFree)
+            ++e;
+        const Style& style = styleOf(isFree ? Owner::Free : Owner::Data);
+        out << "<rect x=\"" << x0 + c << "\" y=\"" << y << "\" width=\"" << e - c << "\" height=\""
+            << kRowHeight << "\" fill=\"" << style.colour << "\"><title>"
+            << spanTitle(style, bank, std::int64_t{c} * kColumnBytes,
+                         std::int64_t{e} * kColumnBytes)
+            << "</title></rect>\n";
+        c = e;
+    }
+}
+
+// Every block and protected range of one bank at its exact place.
+void writeOwned(std::ostream& out, std::int32_t bank, std::int64_t bankStart, int x0, int y,
+                std::span<const Stretch> stretches) {
+    for (const Stretch& owned : stretches) {
+        if (owned.owner == Owner::Free || owned.owner == Owner::Data)
+            continue;
+        const Style& style = styleOf(owned.owner);
+        const std::int64_t from = owned.fileOffset - bankStart;
+        const double x = x0 + static_cast<double>(from) / kColumnBytes;
+        const double w = std::max(1.0, static_cast<double>(owned.length) / kColumnBytes);
+        out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << w << "\" height=\""
+            << kRowHeight << "\" fill=\"" << style.colour
+            << "\" stroke=\"white\" stroke-width=\"0.5\"><title>"
+            << spanTitle(style, bank, from, from + owned.length) << ", " << hex(owned.length)
+            << " bytes</title></rect>\n";
+    }
+}
+
+void writeBank(std::ostream& out, std::int32_t row, std::int64_t bankStart,
+               std::span<const Stretch> stretches) {
+    const std::int32_t bank = kFirstExpandedBank + row;
+    const int y = kMargin + kLegendHeight + row * (kRowHeight + kRowGap);
+    const int x0 = kMargin + kLabelWidth;
+    out << "<g class=\"bank\" id=\"bank-" << hex(bank) << "\">\n"
+        << "<text x=\"" << kMargin << "\" y=\"" << y + kRowHeight - 2 << "\">bank " << hex(bank)
+        << "</text>\n";
+    writeColumns(out, bank, x0, y, freeColumns(stretches, bankStart));
+    writeOwned(out, bank, bankStart, x0, y, stretches);
+    out << "<rect x=\"" << x0 << "\" y=\"" << y << "\" width=\"" << kColumns << "\" height=\""
+        << kRowHeight << "\" fill=\"none\" stroke=\"#444444\" stroke-width=\"0.5\"/>\n</g>\n";
+}
+} // namespace
+
+void writeBankMap(std::ostream& out, const Inspection& in) {
+    const std::int32_t rows = in.image.expanded ? in.image.banks - kFirstExpandedBank : 0;
+    writeHead(out, in.name, rows);
+    writeLegend(out, in.name);
+    // Stretches come in file order and stop at bank ends.
     auto stretch = in.stretches.begin();
     for (std::int32_t row = 0; row < rows; ++row) {
-        const std::int32_t bank = rules::kFirstExpandedBank + row;
-        const std::int64_t bankStart = rules::fileOffsetOf(in.image.headerSize, bank, 0x8000);
+        const std::int64_t bankStart =
+            rules::fileOffsetOf(in.image.headerSize, kFirstExpandedBank + row, kBankAddress);
         auto end = stretch;
         while (end != in.stretches.end() && end->fileOffset < bankStart + rules::kBankSize)
             ++end;
-        const auto rowStretches = std::span(stretch, end);
-        const auto free = freeColumns(rowStretches, bankStart);
+        writeBank(out, row, bankStart, std::span(stretch, end));
         stretch = end;
-
-        const int y = kMargin + kLegendHeight + row * (kRowHeight + kRowGap);
-        const int x0 = kMargin + kLabelWidth;
-        out << "<g class=\"bank\" id=\"bank-" << hex(bank) << "\">\n"
-            << "<text x=\"" << kMargin << "\" y=\"" << y + kRowHeight - 2 << "\">bank " << hex(bank)
-            << "</text>\n";
-        for (int c = 0; c < kColumns;) {
-            int e = c + 1;
-            while (e < kColumns &&
-                   free[static_cast<std::size_t>(e)] == free[static_cast<std::size_t>(c)])
-                ++e;
-            const Style& style =
-                styleOf(free[static_cast<std::size_t>(c)] ? Owner::Free : Owner::Data);
-            out << "<rect x=\"" << x0 + c << "\" y=\"" << y << "\" width=\"" << e - c
-                << "\" height=\"" << kRowHeight << "\" fill=\"" << style.colour << "\"><title>"
-                << style.name << ", " << hex(bank) << ':' << hex(0x8000 + c * kColumnBytes) << '-'
-                << hex(bank) << ':' << hex(0x8000 + e * kColumnBytes - 1) << "</title></rect>\n";
-            c = e;
-        }
-        for (const Stretch& owned : rowStretches) {
-            if (owned.owner == Owner::Free || owned.owner == Owner::Data)
-                continue;
-            const Style& style = styleOf(owned.owner);
-            const std::int64_t from = owned.fileOffset - bankStart;
-            const double x = x0 + static_cast<double>(from) / kColumnBytes;
-            const double w = std::max(1.0, static_cast<double>(owned.length) / kColumnBytes);
-            out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << w << "\" height=\""
-                << kRowHeight << "\" fill=\"" << style.colour
-                << "\" stroke=\"white\" stroke-width=\"0.5\"><title>" << style.name << ", "
-                << hex(bank) << ':' << hex(0x8000 + from) << '-' << hex(bank) << ':'
-                << hex(0x8000 + from + owned.length - 1) << ", " << hex(owned.length)
-                << " bytes</title></rect>\n";
-        }
-        out << "<rect x=\"" << x0 << "\" y=\"" << y << "\" width=\"" << kColumns << "\" height=\""
-            << kRowHeight << "\" fill=\"none\" stroke=\"#444444\" stroke-width=\"0.5\"/>\n</g>\n";
     }
     out << "</svg>\n";
 }

@@ -4,7 +4,8 @@
 #include "inspect/reports.h"
 #include "inspect/rules.h"
 
-#include "core/version.h"
+#include "core/command_line.h"
+#include "platform/path.h"
 #include "rom/rom_file.h"
 
 #include <filesystem>
@@ -41,35 +42,41 @@ struct Options {
     bool version = false;
 };
 
+constexpr OptionSpec kJson{"--json"};
+constexpr OptionSpec kMap{"--map", "a file name"};
+constexpr OptionSpec kOptions[] = {kJson, kMap};
+
 std::optional<Options> parse(std::span<const std::string_view> arguments, std::ostream& err) {
     Options options;
     bool haveRom = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
+    const auto refuse = [&](std::string_view why) {
+        err << "vesmark-inspect: " << why << '\n' << kUsage;
+        return std::nullopt;
+    };
+    CommandLineReader words(arguments, kOptions);
+    while (!words.atEnd()) {
+        const Word word = words.next();
+        switch (word.kind) {
+        case Word::Kind::Help:
             options.help = true;
-        } else if (argument == "--version") {
+            break;
+        case Word::Kind::Version:
             options.version = true;
-        } else if (argument == "--json") {
-            options.json = true;
-        } else if (argument == "--map") {
-            if (i + 1 == arguments.size()) {
-                err << "vesmark-inspect: --map needs a file name\n" << kUsage;
-                return std::nullopt;
-            }
-            options.map = std::string(arguments[++i]);
-        } else if (argument.starts_with('-')) {
-            // A mistyped option must not be read as the name of the image.
-            err << "vesmark-inspect: unknown option '" << argument
-                << "' (a file whose name starts with '-' is named ./" << argument << ")\n"
-                << kUsage;
-            return std::nullopt;
-        } else if (haveRom) {
-            err << "vesmark-inspect: unexpected argument '" << argument << "'\n" << kUsage;
-            return std::nullopt;
-        } else {
-            options.rom = std::string(argument);
+            break;
+        case Word::Kind::Option:
+            if (word.text == kJson.name)
+                options.json = true;
+            else
+                options.map = std::string(word.value);
+            break;
+        case Word::Kind::Refused:
+            return refuse(word.refusal);
+        case Word::Kind::Plain:
+            if (haveRom)
+                return refuse(unexpectedArgument(word.text));
+            options.rom = std::string(word.text);
             haveRom = true;
+            break;
         }
     }
     if (!haveRom && !options.help && !options.version) {
@@ -91,12 +98,13 @@ struct Image {
 
 // The whole file in one read; nullopt with a message when that fails.
 std::optional<Image> readImage(const std::string& name, std::ostream& err) {
+    const std::filesystem::path path = platform::pathFromUtf8(name);
     std::error_code ignored;
     std::ifstream file;
     // Only a regular file holds an image: a folder opens as a stream on some
     // systems, a pipe would block the open and a device never ends.
-    if (std::filesystem::is_regular_file(name, ignored))
-        file.open(name, std::ios::binary);
+    if (std::filesystem::is_regular_file(path, ignored))
+        file.open(path, std::ios::binary);
     if (!file.is_open()) {
         err << "vesmark-inspect: cannot open " << name << '\n';
         return std::nullopt;
@@ -125,6 +133,17 @@ std::optional<Image> readImage(const std::string& name, std::ostream& err) {
     return image;
 }
 
+bool writeMap(const std::string& name, const Inspection& inspection, std::ostream& err) {
+    std::ofstream map(platform::pathFromUtf8(name), std::ios::binary | std::ios::trunc);
+    if (map.is_open())
+        writeBankMap(map, inspection);
+    if (!map.is_open() || !map.flush()) {
+        err << "vesmark-inspect: cannot write " << name << '\n';
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int runInspector(std::span<const std::string_view> arguments, std::ostream& out,
@@ -137,13 +156,15 @@ int runInspector(std::span<const std::string_view> arguments, std::ostream& out,
         return 0;
     }
     if (options->version) {
-        out << "vesmark-inspect " << kVersion << '\n';
+        out << versionLine("vesmark-inspect") << '\n';
         return 0;
     }
     // The map replaces the file it names: never the image itself, under
     // whatever name, link or hard link.
+    const std::filesystem::path rom = platform::pathFromUtf8(options->rom);
     std::error_code ignored;
-    if (options->map && std::filesystem::equivalent(*options->map, options->rom, ignored)) {
+    if (options->map &&
+        std::filesystem::equivalent(platform::pathFromUtf8(*options->map), rom, ignored)) {
         err << "vesmark-inspect: the map " << *options->map << " would replace the ROM "
             << options->rom << "; name another file for it\n";
         return 2;
@@ -151,22 +172,15 @@ int runInspector(std::span<const std::string_view> arguments, std::ostream& out,
     const auto image = readImage(options->rom, err);
     if (!image)
         return 2;
-    const Surroundings beside{std::filesystem::exists(journalPathFor(options->rom), ignored)};
+    const Surroundings beside{std::filesystem::exists(journalPathFor(rom), ignored)};
     const Inspection inspection =
         inspectImage(options->rom, std::span(image->bytes.get(), image->size), beside);
     if (inspection.image.banks > rules::kMaxBankCount) {
         tooLarge(err, options->rom, inspection.image.size);
         return 2;
     }
-    if (options->map) {
-        std::ofstream map(*options->map, std::ios::binary | std::ios::trunc);
-        if (map.is_open())
-            writeBankMap(map, inspection);
-        if (!map.is_open() || !map.flush()) {
-            err << "vesmark-inspect: cannot write " << *options->map << '\n';
-            return 2;
-        }
-    }
+    if (options->map && !writeMap(*options->map, inspection, err))
+        return 2;
     if (options->json)
         writeJson(out, inspection);
     else

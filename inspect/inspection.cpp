@@ -1,5 +1,6 @@
 #include "inspect/inspection.h"
 
+#include "inspect/number_text.h"
 #include "inspect/rules.h"
 
 #include <algorithm>
@@ -42,15 +43,9 @@ class Reader {
     void run(const Surroundings& beside) {
         // Every other fact may be wrong while the image is half written.
         if (beside.journal)
-            problem("interrupted-run", "an interrupted run left " + out_.name +
-                                           " half written; run vesmark again, it puts it back "
-                                           "first");
+            report(problem(ProblemKind::InterruptedRun, {out_.name}));
         if (out_.image.banks < rules::kFirstExpandedBank)
-            problem("too-small", "the image holds " + hex(out_.image.size) +
-                                     " bytes, fewer than "
-                                     "the game's 16 banks of " +
-                                     hex(rules::kBankSize) +
-                                     " bytes: a copy cut short, or no image of the game");
+            report(problem(ProblemKind::TooSmall, {hex(out_.image.size), hex(rules::kBankSize)}));
         readClaims();
         readFreeSpace();
         readMainHooks();
@@ -66,9 +61,7 @@ class Reader {
         return rules::locationAt(out_.image.headerSize, fileOffset);
     }
 
-    void problem(std::string id, std::string text) {
-        out_.problems.push_back({std::move(id), std::move(text)});
-    }
+    void report(Problem problem) { out_.problems.push_back(std::move(problem)); }
 
     void readClaims() {
         std::vector<rules::Claim> claims = rules::claimsIn(area_);
@@ -80,9 +73,8 @@ class Reader {
             }
             if (claim.start % rules::kBankSize + claim.length > rules::kBankSize) {
                 // vesmark never writes such a block, and its clean-up leaves it.
-                problem("block-crosses-bank", "block at " + locationText(place) + ", " +
-                                                  hex(claim.length) +
-                                                  " bytes, runs past the end of its bank");
+                report(problem(ProblemKind::BlockCrossesBank,
+                               {locationText(place), hex(claim.length)}));
                 continue;
             }
             out_.blocks.push_back({place, claim.length, Role::Unreferenced, {}});
@@ -91,15 +83,17 @@ class Reader {
         // ends overlaps it.
         const rules::Claim* reach = nullptr;
         for (const rules::Claim& claim : claims) {
-            if (reach && claim.start < reach->start + reach->length) {
-                problem("overlap", std::string(reach->ours ? "block" : "protected range") + " at " +
-                                       locationText(at(areaStart_ + reach->start)) + " overlaps " +
-                                       (claim.ours ? "block" : "protected range") + " at " +
-                                       locationText(at(areaStart_ + claim.start)));
-            }
+            if (reach && claim.start < reach->start + reach->length)
+                report(problem(ProblemKind::Overlap,
+                               {claimName(*reach), locationText(at(areaStart_ + reach->start)),
+                                claimName(claim), locationText(at(areaStart_ + claim.start))}));
             if (!reach || claim.start + claim.length > reach->start + reach->length)
                 reach = &claim;
         }
+    }
+
+    static std::string_view claimName(const rules::Claim& claim) {
+        return claim.ours ? "block" : "protected range";
     }
 
     void readFreeSpace() {
@@ -199,7 +193,7 @@ class Reader {
         if (std::ssize(hook.bytes) < length ||
             std::find(opcodes.begin(), opcodes.end(), hook.bytes[0]) == opcodes.end())
             return hook;
-        if (length == 5 && hook.bytes[4] != 0xEA)
+        if (length == 5 && hook.bytes[4] != rules::kNop)
             return hook;
         const std::int32_t bank = hook.bytes[3];
         if (bank < rules::kFirstExpandedBank || bank >= 0x80)
@@ -231,14 +225,10 @@ class Reader {
         }
         for (const HookFacts& hook : out_.hooks) {
             if (hook.hooked)
-                pointerProblem("hook " + std::to_string(hook.number) + " at " +
-                                   locationText(hook.site),
-                               hook.target);
+                pointerProblem(hookName("hook", hook), hook.target);
             else if (best >= 0)
-                problem("hook-missing", "hook " + std::to_string(hook.number) + " at " +
-                                            locationText(hook.site) +
-                                            " is the game's own code, while the other hooks "
-                                            "lead into the main code");
+                report(problem(ProblemKind::HookMissing,
+                               {std::to_string(hook.number), locationText(hook.site)}));
         }
         if (best < 0)
             return;
@@ -248,10 +238,8 @@ class Reader {
         const std::int32_t payload = block.length - kHeader;
         if (payload < rules::kTableSize) {
             main.codeSize = payload;
-            problem("main-code-without-table",
-                    "main-code block at " + locationText(block.at) + " holds " + hex(payload) +
-                        " bytes, too few for the " + hex(rules::kTableSize) +
-                        "-byte sprite table behind the main code");
+            report(problem(ProblemKind::MainCodeWithoutTable,
+                           {locationText(block.at), hex(payload), hex(rules::kTableSize)}));
         } else {
             main.codeSize = payload - rules::kTableSize;
             main.table = at(std::int64_t{block.at.fileOffset} + kHeader + main.codeSize);
@@ -259,41 +247,43 @@ class Reader {
         out_.mainCode = main;
     }
 
+    // "hook 3 at PC: 0x87c3  (SNES: 1:85c3)": a pointer's name in a problem.
+    static std::string hookName(std::string_view kind, const HookFacts& hook) {
+        return std::string(kind) + " " + std::to_string(hook.number) + " at " +
+               locationText(hook.site);
+    }
+
     void pointerProblem(const std::string& what, const Destination& to) {
+        const std::string address = cpuAddressText(to.bank, to.address);
         switch (to.lands) {
         case Lands::GameCode:
             return;
         case Lands::Block:
             // Code never starts in the tag and sizes in front of a payload.
             if (to.payloadOffset < 0)
-                problem("into-block-header",
-                        what + " leads to " + address(to) + ", into the header of the block at " +
-                            locationText(out_.blocks[static_cast<std::size_t>(to.block)].at));
+                report(problem(ProblemKind::IntoBlockHeader,
+                               {what, address,
+                                locationText(out_.blocks[static_cast<std::size_t>(to.block)].at)}));
             return;
         case Lands::Free:
-            problem("into-free-bytes", what + " leads to " + address(to) +
-                                           ", into free bytes (wiped, or never written)");
+            report(problem(ProblemKind::IntoFreeBytes, {what, address}));
             return;
         case Lands::Data:
-            problem("outside-blocks", what + " leads to " + address(to) + ", outside every block");
+            report(problem(ProblemKind::OutsideBlocks, {what, address}));
             return;
         case Lands::OtherTool:
-            problem("into-other-tool",
-                    what + " leads to " + address(to) +
-                        ", into the range another tool protects at " +
-                        locationText(out_.protectedRanges[static_cast<std::size_t>(to.range)].at));
+            report(problem(
+                ProblemKind::IntoOtherTool,
+                {what, address,
+                 locationText(out_.protectedRanges[static_cast<std::size_t>(to.range)].at)}));
             return;
         case Lands::OutsideFile:
-            problem("outside-image", what + " leads to " + address(to) + ", outside the image");
+            report(problem(ProblemKind::OutsideImage, {what, address}));
             return;
         case Lands::WorkRam:
-            problem("into-work-ram", what + " leads to " + address(to) + ", into work RAM");
+            report(problem(ProblemKind::IntoWorkRam, {what, address}));
             return;
         }
-    }
-
-    static std::string address(const Destination& to) {
-        return hex(to.bank) + ":" + hex(to.address);
     }
 
     void readTable() {
@@ -315,16 +305,11 @@ class Reader {
             };
             entry.init = pointer(rules::kInitPointer);
             entry.main = pointer(rules::kMainPointer);
-            const std::string name = "sprite " + twoDigits(n);
-            pointerProblem(name + " INIT pointer", entry.init);
-            pointerProblem(name + " MAIN pointer", entry.main);
+            const std::string sprite = "sprite " + byteText(static_cast<std::uint8_t>(n));
+            pointerProblem(sprite + " INIT pointer", entry.init);
+            pointerProblem(sprite + " MAIN pointer", entry.main);
             out_.entries.push_back(entry);
         }
-    }
-
-    static std::string twoDigits(int n) {
-        const std::string digits = hex(n);
-        return digits.size() < 2 ? "0" + digits : digits;
     }
 
     void readGameSpriteHooks() {
@@ -335,9 +320,7 @@ class Reader {
             const std::uint8_t opcodes[] = {rules::kJsl, rules::kJml};
             HookFacts hook = readSite(number, site.fileOffset, 4, opcodes);
             if (hook.hooked)
-                pointerProblem("game-sprite hook " + std::to_string(number) + " at " +
-                                   locationText(hook.site),
-                               hook.target);
+                pointerProblem(hookName("game-sprite hook", hook), hook.target);
             out_.gameSpriteHooks.push_back(std::move(hook));
         }
     }
@@ -373,13 +356,10 @@ class Reader {
             else if (has(Reference::Kind::MainHook))
                 block.role = Role::HookTarget;
             else if (endsInTable(block))
-                problem("table-without-main-code",
-                        "block at " + locationText(block.at) +
-                            " ends in a sprite table, but no hook leads into it: "
-                            "a table without a main code");
+                report(problem(ProblemKind::TableWithoutMainCode, {locationText(block.at)}));
             else
-                problem("unreferenced", "block at " + locationText(block.at) + ", " +
-                                            hex(block.length) + " bytes: nothing points into it");
+                report(problem(ProblemKind::Unreferenced,
+                               {locationText(block.at), hex(block.length)}));
         }
     }
 
@@ -465,29 +445,12 @@ Inspection inspectImage(std::string name, std::span<const std::uint8_t> file,
 }
 
 std::string describe(const Inspection& inspection, const Destination& to) {
-    switch (to.lands) {
-    case Lands::GameCode:
-        return "the game's code";
-    case Lands::Block: {
-        const BlockFacts& block = inspection.blocks[static_cast<std::size_t>(to.block)];
-        const bool main = inspection.mainCode && inspection.mainCode->block == to.block;
-        return std::string(main ? "main code"
-                                : "block " + hex(block.at.bank) + ":" + hex(block.at.address)) +
-               (to.payloadOffset < 0 ? " -" + hex(-to.payloadOffset)
-                                     : " +" + hex(to.payloadOffset));
-    }
-    case Lands::OtherTool:
-        return "another tool's range";
-    case Lands::Free:
-        return "free bytes";
-    case Lands::Data:
-        return "outside every block";
-    case Lands::OutsideFile:
-        return "outside the image";
-    case Lands::WorkRam:
-        return "work RAM";
-    }
-    return {};
+    if (to.lands != Lands::Block)
+        return std::string(namesOf(to.lands).report);
+    const BlockFacts& block = inspection.blocks[static_cast<std::size_t>(to.block)];
+    const bool main = inspection.mainCode && inspection.mainCode->block == to.block;
+    return (main ? "main code" : "block " + cpuAddressText(block.at.bank, block.at.address)) +
+           (to.payloadOffset < 0 ? " -" + hex(-to.payloadOffset) : " +" + hex(to.payloadOffset));
 }
 
 std::string_view roleName(Role role) {

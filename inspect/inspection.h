@@ -3,11 +3,15 @@
 // What an image holds, read once and never changed: the facts the text
 // report, the JSON document and the bank map all show.
 //   inspect/inspection.cpp  inspectImage: the analysis
+//   inspect/destination.h   where a pointer leads, and its names
+//   inspect/problems.h      every problem's id and sentence
 //   inspect/text_report.cpp writeText
 //   inspect/json_report.cpp writeJson
 //   inspect/bank_map.cpp    writeBankMap (SVG)
 //   inspect/rules.cpp       the inserter's rules the analysis applies
 
+#include "inspect/destination.h"
+#include "inspect/problems.h"
 #include "rom/rom_location.h"
 
 #include <array>
@@ -26,27 +30,6 @@ struct ImageFacts {
     std::int32_t banks = 0;         // whole banks behind the header
     std::int32_t trailingBytes = 0; // of a partial bank after the last whole one
     bool expanded = false;          // 17 banks or more
-};
-
-// Where a 24-bit pointer (a hook's target, a table entry's routine) leads.
-enum class Lands {
-    GameCode,    // a bank of the game's own code (below 16)
-    Block,       // into one of our blocks
-    OtherTool,   // into a range another tool protects
-    Free,        // zero bytes no tag claims: nothing there, or wiped
-    Data,        // bytes outside every block and every protected range
-    OutsideFile, // a bank the image does not have, or no ROM address
-    WorkRam,     // banks 7E and 7F
-};
-
-struct Destination {
-    std::int32_t bank = 0;
-    std::int32_t address = 0;
-    Lands lands = Lands::GameCode;
-    std::int64_t fileOffset = -1;   // where the image holds it, else -1
-    int block = -1;                 // index into Inspection::blocks
-    std::int32_t payloadOffset = 0; // from the block's first payload byte
-    int range = -1;                 // index into Inspection::protectedRanges
 };
 
 // A fixed site of the game's code and what it holds now.
@@ -129,11 +112,6 @@ struct Stretch {
 struct DataRun {
     RomLocation at;
     std::int32_t length = 0;
-};
-
-struct Problem {
-    std::string id; // a short name scripts can match
-    std::string text;
 };
 
 struct Inspection {

@@ -2,151 +2,91 @@
 #include "inspect/reports.h"
 #include "inspect/rules.h"
 
+#include <nlohmann/json.hpp>
+
 #include <ostream>
 
 namespace inspect {
 namespace {
 
-// Writes one JSON document: values, arrays and objects, the commas between
-// them, and strings escaped. Numbers are plain decimal integers.
-class Json {
-  public:
-    explicit Json(std::ostream& out) : out_(out) {}
+// Keys in the order they are written, as the report shows the facts.
+using Json = nlohmann::ordered_json;
 
-    Json& key(std::string_view name) {
-        separate();
-        string(name);
-        out_ << ':';
-        afterKey_ = true;
-        return *this;
-    }
-    Json& value(std::int64_t number) {
-        separate();
-        out_ << number;
-        return *this;
-    }
-    Json& value(bool flag) {
-        separate();
-        out_ << (flag ? "true" : "false");
-        return *this;
-    }
-    Json& value(std::string_view text) {
-        separate();
-        string(text);
-        return *this;
-    }
-    Json& null() {
-        separate();
-        out_ << "null";
-        return *this;
-    }
-    Json& open(char bracket) {
-        separate();
-        out_ << bracket;
-        first_ = true;
-        return *this;
-    }
-    Json& close(char bracket) {
-        out_ << bracket;
-        first_ = false;
-        return *this;
-    }
-
-  private:
-    void separate() {
-        if (afterKey_)
-            afterKey_ = false;
-        else if (!first_)
-            out_ << ',';
-        first_ = false;
-    }
-    void string(std::string_view text) {
-        out_ << '"';
-        for (const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\')
-                out_ << '\\' << c;
-            else if (byte < 0x20)
-                out_ << "\\u00"
-                     << "0123456789abcdef"[byte >> 4] << "0123456789abcdef"[byte & 15];
-            else
-                out_ << c;
-        }
-        out_ << '"';
-    }
-
-    std::ostream& out_;
-    bool first_ = true;
-    bool afterKey_ = false;
-};
-
-void location(Json& json, const RomLocation& at) {
-    json.open('{');
-    json.key("fileOffset").value(std::int64_t{at.fileOffset});
-    json.key("bank").value(std::int64_t{at.bank});
-    json.key("address").value(std::int64_t{at.address});
-    json.close('}');
+template <typename Items, typename ToJson> Json listOf(const Items& items, ToJson toJson) {
+    Json::array_t list;
+    list.reserve(std::size(items));
+    for (const auto& item : items)
+        list.push_back(toJson(item));
+    return Json(std::move(list));
 }
 
-void bytes(Json& json, std::span<const std::uint8_t> values) {
-    json.open('[');
-    for (const std::uint8_t byte : values)
-        json.value(std::int64_t{byte});
-    json.close(']');
+void addMembers(Json::object_t&) {}
+
+template <typename Value, typename... Rest>
+void addMembers(Json::object_t& members, const char* key, Value&& value, Rest&&... rest) {
+    members.emplace_back(key, std::forward<Value>(value));
+    addMembers(members, std::forward<Rest>(rest)...);
 }
 
-std::string_view landsName(Lands lands) {
-    switch (lands) {
-    case Lands::GameCode:
-        return "game code";
-    case Lands::Block:
-        return "block";
-    case Lands::OtherTool:
-        return "other tool";
-    case Lands::Free:
-        return "free";
-    case Lands::Data:
-        return "outside blocks";
-    case Lands::OutsideFile:
-        return "outside image";
-    case Lands::WorkRam:
-        return "work RAM";
-    }
-    return {};
+// An object of keys and values, alternately, in that order. (nlohmann's
+// braced form builds each member as an array of two first, which costs more
+// than the rest of the document.)
+template <typename... KeysAndValues> Json object(KeysAndValues&&... keysAndValues) {
+    Json::object_t members;
+    members.reserve(sizeof...(keysAndValues) / 2);
+    addMembers(members, std::forward<KeysAndValues>(keysAndValues)...);
+    return Json(std::move(members));
 }
 
-void destination(Json& json, const Destination& to) {
-    json.open('{');
-    json.key("bank").value(std::int64_t{to.bank});
-    json.key("address").value(std::int64_t{to.address});
-    json.key("fileOffset");
-    if (to.fileOffset >= 0)
-        json.value(to.fileOffset);
-    else
-        json.null();
-    json.key("leadsInto").value(landsName(to.lands));
+Json location(const RomLocation& at) {
+    return object("fileOffset", at.fileOffset, "bank", at.bank, "address", at.address);
+}
+
+Json bytes(std::span<const std::uint8_t> values) {
+    return listOf(values, [](std::uint8_t byte) { return Json(byte); });
+}
+
+Json destination(const Destination& to) {
+    Json json = object("bank", to.bank, "address", to.address, "fileOffset",
+                       to.fileOffset >= 0 ? Json(to.fileOffset) : Json(nullptr), "leadsInto",
+                       namesOf(to.lands).json);
     if (to.lands == Lands::Block) {
-        json.key("block").value(std::int64_t{to.block});
-        json.key("payloadOffset").value(std::int64_t{to.payloadOffset});
+        json["block"] = to.block;
+        json["payloadOffset"] = to.payloadOffset;
     }
     if (to.lands == Lands::OtherTool)
-        json.key("protectedRange").value(std::int64_t{to.range});
-    json.close('}');
+        json["protectedRange"] = to.range;
+    return json;
 }
 
-void hook(Json& json, const HookFacts& facts) {
-    json.open('{');
-    json.key("number").value(std::int64_t{facts.number});
-    json.key("site");
-    location(json, facts.site);
-    json.key("bytes");
-    bytes(json, facts.bytes);
-    json.key("hooked").value(facts.hooked);
-    if (facts.hooked) {
-        json.key("target");
-        destination(json, facts.target);
-    }
-    json.close('}');
+Json hook(const HookFacts& facts) {
+    Json json = object("number", facts.number, "site", location(facts.site), "bytes",
+                       bytes(facts.bytes), "hooked", facts.hooked);
+    if (facts.hooked)
+        json["target"] = destination(facts.target);
+    return json;
+}
+
+Json image(const ImageFacts& image) {
+    return object("size", image.size, "headerSize", image.headerSize, "banks", image.banks,
+                  "trailingBytes", image.trailingBytes, "expanded", image.expanded);
+}
+
+Json mainCode(const Inspection& in) {
+    if (!in.mainCode)
+        return nullptr;
+    const BlockFacts& block = in.blocks[static_cast<std::size_t>(in.mainCode->block)];
+    return object("block", in.mainCode->block, "at", location(block.at), "blockSize", block.length,
+                  "codeSize", in.mainCode->codeSize, "spriteTable",
+                  in.mainCode->table ? location(*in.mainCode->table) : Json(nullptr));
+}
+
+Json entry(const EntryFacts& entry) {
+    const std::span<const std::uint8_t> b(entry.bytes);
+    return object("number", entry.number, "kind", rules::folderKind(entry.number), "type", b[0],
+                  "behaviour", b[1], "properties", bytes(b.subspan(2, 6)), "extra",
+                  bytes(b.subspan(rules::kExtraBytes, 2)), "init", destination(entry.init), "main",
+                  destination(entry.main));
 }
 
 std::string_view referenceName(Reference::Kind kind) {
@@ -163,133 +103,45 @@ std::string_view referenceName(Reference::Kind kind) {
     return {};
 }
 
+Json block(const BlockFacts& block) {
+    return object("at", location(block.at), "size", block.length, "role", roleName(block.role),
+                  "references", listOf(block.references, [](const Reference& ref) {
+                      return object("kind", referenceName(ref.kind), "number", ref.number);
+                  }));
+}
+
+// A protected range or a run of data: where, and how many bytes.
+template <typename Stretch> Json stretch(const Stretch& facts) {
+    return object("at", location(facts.at), "size", facts.length);
+}
+
+Json freeSpace(const Inspection& in) {
+    return object("banks",
+                  listOf(in.freeSpace,
+                         [](const BankFree& bank) {
+                             return object("bank", bank.bank, "largestRun", bank.largestRun,
+                                           "total", bank.total, "usable", bank.usable);
+                         }),
+                  "largestRun", in.freeLargest, "total", in.freeTotal);
+}
+
+Json problemEntry(const Problem& problem) {
+    return object("id", nameOf(problem.kind), "text", problem.text);
+}
+
 } // namespace
 
 void writeJson(std::ostream& out, const Inspection& in) {
-    Json json(out);
-    json.open('{');
-    json.key("file").value(in.name);
-
-    json.key("image").open('{');
-    json.key("size").value(in.image.size);
-    json.key("headerSize").value(std::int64_t{in.image.headerSize});
-    json.key("banks").value(std::int64_t{in.image.banks});
-    json.key("trailingBytes").value(std::int64_t{in.image.trailingBytes});
-    json.key("expanded").value(in.image.expanded);
-    json.close('}');
-
-    json.key("mainCode");
-    if (in.mainCode) {
-        const BlockFacts& block = in.blocks[static_cast<std::size_t>(in.mainCode->block)];
-        json.open('{');
-        json.key("block").value(std::int64_t{in.mainCode->block});
-        json.key("at");
-        location(json, block.at);
-        json.key("blockSize").value(std::int64_t{block.length});
-        json.key("codeSize").value(std::int64_t{in.mainCode->codeSize});
-        json.key("spriteTable");
-        if (in.mainCode->table)
-            location(json, *in.mainCode->table);
-        else
-            json.null();
-        json.close('}');
-    } else {
-        json.null();
-    }
-
-    json.key("hooks").open('[');
-    for (const HookFacts& facts : in.hooks)
-        hook(json, facts);
-    json.close(']');
-
-    json.key("spriteTable").open('[');
-    for (const EntryFacts& entry : in.entries) {
-        json.open('{');
-        json.key("number").value(std::int64_t{entry.number});
-        json.key("kind").value(rules::folderKind(entry.number));
-        json.key("type").value(std::int64_t{entry.bytes[0]});
-        json.key("behaviour").value(std::int64_t{entry.bytes[1]});
-        json.key("properties");
-        bytes(json, std::span(entry.bytes).subspan(2, 6));
-        json.key("extra");
-        bytes(json, std::span(entry.bytes).subspan(rules::kExtraBytes, 2));
-        json.key("init");
-        destination(json, entry.init);
-        json.key("main");
-        destination(json, entry.main);
-        json.close('}');
-    }
-    json.close(']');
-
-    json.key("gameSpriteHooks").open('[');
-    for (const HookFacts& facts : in.gameSpriteHooks)
-        hook(json, facts);
-    json.close(']');
-
-    json.key("blocks").open('[');
-    for (const BlockFacts& block : in.blocks) {
-        json.open('{');
-        json.key("at");
-        location(json, block.at);
-        json.key("size").value(std::int64_t{block.length});
-        json.key("role").value(roleName(block.role));
-        json.key("references").open('[');
-        for (const Reference& ref : block.references) {
-            json.open('{');
-            json.key("kind").value(referenceName(ref.kind));
-            json.key("number").value(std::int64_t{ref.number});
-            json.close('}');
-        }
-        json.close(']');
-        json.close('}');
-    }
-    json.close(']');
-
-    json.key("protectedRanges").open('[');
-    for (const RangeFacts& range : in.protectedRanges) {
-        json.open('{');
-        json.key("at");
-        location(json, range.at);
-        json.key("size").value(std::int64_t{range.length});
-        json.close('}');
-    }
-    json.close(']');
-
-    json.key("unclaimedData").open('[');
-    for (const DataRun& run : in.unclaimedData) {
-        json.open('{');
-        json.key("at");
-        location(json, run.at);
-        json.key("size").value(std::int64_t{run.length});
-        json.close('}');
-    }
-    json.close(']');
-
-    json.key("freeSpace").open('{');
-    json.key("banks").open('[');
-    for (const BankFree& bank : in.freeSpace) {
-        json.open('{');
-        json.key("bank").value(std::int64_t{bank.bank});
-        json.key("largestRun").value(std::int64_t{bank.largestRun});
-        json.key("total").value(std::int64_t{bank.total});
-        json.key("usable").value(bank.usable);
-        json.close('}');
-    }
-    json.close(']');
-    json.key("largestRun").value(std::int64_t{in.freeLargest});
-    json.key("total").value(in.freeTotal);
-    json.close('}');
-
-    json.key("problems").open('[');
-    for (const Problem& problem : in.problems) {
-        json.open('{');
-        json.key("id").value(problem.id);
-        json.key("text").value(problem.text);
-        json.close('}');
-    }
-    json.close(']');
-    json.close('}');
-    out << '\n';
+    const Json document =
+        object("file", in.name, "image", image(in.image), "mainCode", mainCode(in), "hooks",
+               listOf(in.hooks, hook), "spriteTable", listOf(in.entries, entry), "gameSpriteHooks",
+               listOf(in.gameSpriteHooks, hook), "blocks", listOf(in.blocks, block),
+               "protectedRanges", listOf(in.protectedRanges, stretch<RangeFacts>), "unclaimedData",
+               listOf(in.unclaimedData, stretch<DataRun>), "freeSpace", freeSpace(in), "problems",
+               listOf(in.problems, problemEntry));
+    // A file name is bytes as the system gives them; a byte that is no
+    // UTF-8 becomes U+FFFD, so that every JSON parser reads the document.
+    out << document.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 } // namespace inspect

@@ -1,10 +1,14 @@
 #include "inspect/cli.h"
+#include "platform/arguments.h"
 
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    // File names in UTF-8, also on Windows: the report and the JSON show them so.
+    const std::vector<std::string> words = platform::utf8Arguments(argc, argv);
+    const std::vector<std::string_view> arguments(words.begin(), words.end());
     return inspect::runInspector(arguments, std::cout, std::cerr);
 }

@@ -58,7 +58,7 @@ std::vector<HookSite> mainCodeHookSites(std::int32_t headerSize) {
     for (const auto& site : game::kMainCodeHooks)
         sites.push_back(
             {static_cast<std::int32_t>(fileOffsetOf(headerSize, site.at.bank, site.at.address)),
-             site.length, site.jml ? kJml : kJsl});
+             site.length, site.jump});
     return sites;
 }
 
@@ -80,11 +80,14 @@ SpriteTableEntry defaultEntry() {
 std::string_view folderKind(std::int32_t number) {
     if (number >= kFirstUndefinedSprite)
         return "undefined";
-    const std::string folder = folderFor(number);
-    if (folder.find("shooters") != std::string::npos)
+    switch (spriteKindOf(number)) {
+    case SpriteKind::Sprite:
+        break;
+    case SpriteKind::Shooter:
         return "shooter";
-    if (folder.find("generators") != std::string::npos)
+    case SpriteKind::Generator:
         return "generator";
+    }
     return "sprite";
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/text.h"
 #include "formats/sprite_list.h"
+#include "rom/opcodes.h"
 #include "rom/rom_location.h"
 #include "rom/sprite_table.h"
 #include "rom/tagged_block.h"
@@ -71,8 +72,9 @@ struct GameSpriteSite {
     std::array<std::uint8_t, 4> gameBytes{};
 };
 std::vector<GameSpriteSite> gameSpriteSites(std::int32_t headerSize);
-inline constexpr std::uint8_t kJsl = 0x22;
-inline constexpr std::uint8_t kJml = 0x5C;
+using ::kJml;
+using ::kJsl;
+using ::kNop;
 
 // The sprite table at the end of the main-code block.
 using ::kEntrySize;

@@ -1,4 +1,5 @@
 #include "inspect/inspection.h"
+#include "inspect/number_text.h"
 #include "inspect/reports.h"
 #include "inspect/rules.h"
 
@@ -20,28 +21,12 @@ std::string rightAligned(const std::string& text, std::size_t width) {
     return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
-std::string byteText(std::uint8_t byte) {
-    const std::string digits = hex(byte);
-    return digits.size() < 2 ? "0" + digits : digits;
-}
-
-std::string bytesText(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    for (const std::uint8_t byte : bytes)
-        text += (text.empty() ? "" : " ") + byteText(byte);
-    return text;
-}
-
 std::string opcodeName(std::uint8_t opcode) {
     if (opcode == rules::kJsl)
         return "JSL";
     if (opcode == rules::kJml)
         return "JML";
     return byteText(opcode);
-}
-
-std::string cpuAddress(std::int32_t bank, std::int32_t address) {
-    return hex(bank) + ":" + hex(address);
 }
 
 // Numbers 1, 2, 3, 5 as "1-3, 5".
@@ -128,7 +113,7 @@ void writeMainCode(std::ostream& out, const Inspection& in) {
     const BlockFacts& block = in.blocks[static_cast<std::size_t>(in.mainCode->block)];
     out << "  block         " << locationText(block.at) << ", " << hex(block.length) << " bytes\n";
     out << "  main code     " << hex(in.mainCode->codeSize) << " bytes from "
-        << cpuAddress(block.at.bank, block.at.address + rules::kBlockHeaderSize) << '\n';
+        << cpuAddressText(block.at.bank, block.at.address + rules::kBlockHeaderSize) << '\n';
     if (in.mainCode->table)
         out << "  sprite table  " << locationText(*in.mainCode->table) << ", "
             << hex(rules::kTableSize) << " bytes\n";
@@ -146,7 +131,7 @@ void writeHook(std::ostream& out, const Inspection& in, const HookFacts& hook, s
             << '\n';
         return;
     }
-    out << opcodeName(hook.bytes[0]) << " " << cpuAddress(hook.target.bank, hook.target.address)
+    out << opcodeName(hook.bytes[0]) << " " << cpuAddressText(hook.target.bank, hook.target.address)
         << "  " << describe(in, hook.target) << '\n';
 }
 
@@ -168,8 +153,9 @@ void writeEntries(std::ostream& out, const Inspection& in) {
             << "  behaviour " << byteText(b[1]) << "  properties "
             << bytesText(std::span(b).subspan(2, 6)) << "  extra "
             << bytesText(std::span(b).subspan(rules::kExtraBytes, 2)) << "  INIT "
-            << cpuAddress(entry.init.bank, entry.init.address) << " (" << describe(in, entry.init)
-            << ")  MAIN " << cpuAddress(entry.main.bank, entry.main.address) << " ("
+            << cpuAddressText(entry.init.bank, entry.init.address) << " ("
+            << describe(in, entry.init) << ")  MAIN "
+            << cpuAddressText(entry.main.bank, entry.main.address) << " ("
             << describe(in, entry.main) << ")\n";
     }
 }

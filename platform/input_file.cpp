@@ -10,7 +10,7 @@
 
 namespace platform {
 
-std::optional<std::string> readInputFile(std::string_view name, std::int64_t limit, bool textMode) {
+std::optional<std::string> readInputFile(std::string_view name, std::int64_t limit, ReadAs mode) {
     const std::filesystem::path path = nativePath(name);
     std::error_code failed;
     if (!std::filesystem::is_regular_file(path, failed))
@@ -20,7 +20,7 @@ std::optional<std::string> readInputFile(std::string_view name, std::int64_t lim
     if (!failed && size > static_cast<std::uintmax_t>(limit))
         throw tooLarge();
 
-    std::ifstream file(path, textMode ? std::ios::in : std::ios::in | std::ios::binary);
+    std::ifstream file(path, mode == ReadAs::Text ? std::ios::in : std::ios::in | std::ios::binary);
     if (!file.is_open())
         return std::nullopt;
     // The file may have grown since it was measured: read no more than allowed.

@@ -11,6 +11,10 @@ namespace platform {
 // user sees is never changed.
 std::filesystem::path nativePath(std::string_view name);
 
+// The file that a UTF-8 name (from utf8Arguments(), platform/arguments.h)
+// names: on Windows by its wide name, elsewhere by its bytes as they are.
+std::filesystem::path pathFromUtf8(std::string_view name);
+
 // True when a typed name already says where it lies and must be used as
 // typed: drive-qualified ("C:..."), a network path ("\\..."), or on POSIX
 // an absolute path ("/...").

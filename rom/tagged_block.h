@@ -36,7 +36,7 @@ inline std::int32_t movedAddress(std::int32_t word, const RomLocation& block) {
     return (word - kBankAddress + payloadAddress(block, 0)) & 0xFFFF;
 }
 
-// A long jump (JSL 22, JML 5C) to payload byte `offset` of the block at
+// A long jump (kJsl or kJml, rom/opcodes.h) to payload byte `offset` of the block at
 // `block`: opcode, address low and high, bank.
 std::array<std::uint8_t, 4> longJumpInto(std::uint8_t opcode, const RomLocation& block,
                                          std::int32_t offset);

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The tests read the inspector's JSON and SVG with nlohmann-json and libxml2;
+# The inspector writes its JSON with nlohmann-json; the tests read its JSON
+# and SVG with nlohmann-json and libxml2;
 # with strace they send Ctrl-C at the very moment the ROM is written.
 # vesmark-boot needs libpng and the libretro API header, and its emulator core.
 scripts/packages.sh cmake ninja-build g++ googletest libgtest-dev libgmock-dev cc65 \

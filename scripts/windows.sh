@@ -14,7 +14,8 @@ root=$(pwd)
 native=${native:-$root/build}
 win=$root/build-win
 
-scripts/packages.sh g++-mingw-w64-x86-64 wine wine64
+# nlohmann-json: headers only, the build machine's serve the Windows build too.
+scripts/packages.sh g++-mingw-w64-x86-64 wine wine64 nlohmann-json3-dev
 if [ ! -x "$native/e2e_tests" ]; then
     echo "windows.sh: no $native/e2e_tests; build natively first (scripts/setup.sh)" >&2
     exit 1

@@ -1,32 +1,35 @@
 #pragma once
 
-#include "core/version.h"
+#include "core/command_line.h"
 
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 // The options every build tool here answers alike: --help (-h) prints the
-// usage and --version the version. Any other word that starts with '-' is
-// refused, so that a mistyped option never becomes the name of a file the
-// tool writes. Returns the exit status when the command line ends here.
+// usage and --version the version; any other word that starts with '-' is
+// refused (core/command_line.h). Returns the exit status when the command
+// line ends here.
 inline std::optional<int> answerCommonOptions(std::string_view tool, std::string_view usage,
                                               int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    CommandLineReader words(arguments, {});
+    while (!words.atEnd()) {
+        const Word word = words.next();
+        switch (word.kind) {
+        case Word::Kind::Help:
             std::cout << usage;
             return 0;
-        }
-        if (arg == "--version") {
-            std::cout << tool << ' ' << kVersion << '\n';
+        case Word::Kind::Version:
+            std::cout << versionLine(tool) << '\n';
             return 0;
-        }
-        if (arg.starts_with('-')) {
-            std::cerr << tool << ": unknown option '" << arg
-                      << "' (a file whose name starts with '-' is named ./" << arg << ")\n"
-                      << usage;
+        case Word::Kind::Refused:
+            std::cerr << tool << ": " << word.refusal << '\n' << usage;
             return 2;
+        case Word::Kind::Option:
+        case Word::Kind::Plain:
+            break;
         }
     }
     return std::nullopt;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -617,6 +618,79 @@ TEST(Inspect, JournalIsFoundThroughALink) {
     EXPECT_EQ(problemLines(report.output),
               std::vector<std::string>{"an interrupted run left links/rom.smc half written; run "
                                        "vesmark again, it puts it back first"});
+}
+
+// The text of the first node an XPath expression selects in an SVG
+// document; nullopt when the document is not well-formed XML.
+std::optional<std::string> textInSvg(const std::string& svg, const std::string& path) {
+    xmlDocPtr doc = xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "map.svg", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc)
+        return std::nullopt;
+    xmlXPathContextPtr context = xmlXPathNewContext(doc);
+    xmlXPathRegisterNs(context, BAD_CAST "svg", BAD_CAST "http://www.w3.org/2000/svg");
+    xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST path.c_str(), context);
+    std::string text;
+    if (result && result->nodesetval && result->nodesetval->nodeNr > 0) {
+        xmlChar* content = xmlNodeGetContent(result->nodesetval->nodeTab[0]);
+        text = reinterpret_cast<const char*>(content);
+        xmlFree(content);
+    }
+    xmlXPathFreeObject(result);
+    xmlXPathFreeContext(context);
+    xmlFreeDoc(doc);
+    return text;
+}
+
+// A file name is bytes: a copy of the demo ROM under a name that breaks
+// hand-made JSON and XML still gives a document every parser reads, with the
+// name as typed and U+FFFD for the byte that is no UTF-8. The name also
+// stands in a problem's sentence, through the journal beside the image.
+//
+// Under Wine the name is an equivalent one, since a Windows file name holds
+// no quote and no line end, and a backslash there separates folders: a
+// backslash between folder and file, characters outside every ANSI code
+// page (名, and 😀, a surrogate pair in UTF-16), & and ', and the 0xFF byte,
+// which Wine hands the program as U+FFFD. The map's name there has no 0xFF,
+// as Wine would write U+FFFD in its place.
+TEST(Inspect, HostileFileNameGivesJsonAndSvgThatParse) {
+    struct Names {
+        std::string rom;   // as typed
+        std::string file;  // where the test writes it
+        std::string map;   // as typed
+        std::string svg;   // where the test reads it
+        std::string shown; // the ROM's name in the output
+    };
+    const Names names =
+        inserterIsWindowsProgram()
+            ? Names{"d\\名😀&'\xFF.smc", "d/名😀&'\xFF.smc", "d\\m名😀&'.svg", "d/m名😀&'.svg",
+                    "d\\名😀&'\xEF\xBF\xBD.smc"}
+            : Names{"q\"b\\c\n名😀&'\xFF.smc", "q\"b\\c\n名😀&'\xFF.smc", "q\"b\\c\n名😀&'\xFF.svg",
+                    "q\"b\\c\n名😀&'\xFF.svg", "q\"b\\c\n名😀&'\xEF\xBF\xBD.smc"};
+    Workdir dir;
+    const std::string demo = slurp(std::filesystem::path(VESMARK_DEMO_DIR) / "demo.smc");
+    const Bytes rom(demo.begin(), demo.end());
+    dir.write(names.file, rom);
+    dir.write(names.file + ".journal", "whatever it holds");
+    const std::string interrupted = "an interrupted run left " + names.shown +
+                                    " half written; run vesmark again, it puts "
+                                    "it back first";
+
+    const auto result = dir.inspect({names.rom, "--json", "--map", names.map});
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_TRUE(sameBytes(rom, dir.read(names.file)));
+    json facts;
+    ASSERT_NO_THROW(facts = json::parse(result.output)) << result.output;
+    EXPECT_EQ(facts["file"], names.shown);
+    ASSERT_EQ(facts["problems"].size(), 1u);
+    EXPECT_EQ(facts["problems"][0]["text"], interrupted);
+
+    const std::string svg = dir.readText(names.svg);
+    EXPECT_EQ(textInSvg(svg, "/svg:svg/svg:title"), names.shown + ": expanded banks by owner");
+    EXPECT_EQ(textInSvg(svg, "//svg:g[@id='legend']/svg:text[1]"),
+              names.shown + ": one row per expanded bank, 8000 bytes, each column 20 bytes");
+    EXPECT_EQ(countInSvg(svg, "/svg:svg/svg:g[@class='bank']"), 16);
 }
 
 // Data that no block and no protected range claims is listed, as the bytes a

@@ -14,7 +14,8 @@ void Inserter::insertSprites() {
         console.line(text(Text::InsertingSprite, {hex(*number)}));
 
         const std::string configPath = folder + readConfigName(spriteList);
-        const auto configText = platform::readInputFile(configPath, inputLimit(), true);
+        const auto configText =
+            platform::readInputFile(configPath, inputLimit(), platform::ReadAs::Text);
         if (!configText)
             throw Error{text(Text::CfgOpenFailed, {configPath})};
         std::istringstream config(*configText);

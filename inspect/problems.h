@@ -1,0 +1,96 @@
+#pragma once
+
+// Every problem the inspector reports, declared once: the id a script
+// matches in the JSON and the sentence of the report, with "{}" for each
+// fact the analysis fills in (checked at compile time, core/placeholders.h).
+
+#include "core/placeholders.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace inspect {
+
+enum class ProblemKind : std::uint8_t {
+    // the image as a whole
+    InterruptedRun,
+    TooSmall,
+    // tags and blocks
+    BlockCrossesBank,
+    Overlap,
+    // the main code and its hooks
+    HookMissing,
+    MainCodeWithoutTable,
+    // a pointer (hook, table entry) that leads somewhere it should not
+    IntoBlockHeader,
+    IntoFreeBytes,
+    OutsideBlocks,
+    IntoOtherTool,
+    OutsideImage,
+    IntoWorkRam,
+    // blocks nothing accounts for
+    TableWithoutMainCode,
+    Unreferenced,
+};
+
+struct ProblemRow {
+    ProblemKind id;
+    std::string_view name; // the JSON's "id"
+    std::string_view pattern;
+};
+
+inline constexpr ProblemRow kProblems[] = {
+    {ProblemKind::InterruptedRun, "interrupted-run",
+     "an interrupted run left {} half written; run vesmark again, it puts it back first"},
+    {ProblemKind::TooSmall, "too-small",
+     "the image holds {} bytes, fewer than the game's 16 banks of {} bytes: a copy cut short, "
+     "or no image of the game"},
+    {ProblemKind::BlockCrossesBank, "block-crosses-bank",
+     "block at {}, {} bytes, runs past the end of its bank"},
+    {ProblemKind::Overlap, "overlap", "{} at {} overlaps {} at {}"},
+    {ProblemKind::HookMissing, "hook-missing",
+     "hook {} at {} is the game's own code, while the other hooks lead into the main code"},
+    {ProblemKind::MainCodeWithoutTable, "main-code-without-table",
+     "main-code block at {} holds {} bytes, too few for the {}-byte sprite table behind the "
+     "main code"},
+    {ProblemKind::IntoBlockHeader, "into-block-header",
+     "{} leads to {}, into the header of the block at {}"},
+    {ProblemKind::IntoFreeBytes, "into-free-bytes",
+     "{} leads to {}, into free bytes (wiped, or never written)"},
+    {ProblemKind::OutsideBlocks, "outside-blocks", "{} leads to {}, outside every block"},
+    {ProblemKind::IntoOtherTool, "into-other-tool",
+     "{} leads to {}, into the range another tool protects at {}"},
+    {ProblemKind::OutsideImage, "outside-image", "{} leads to {}, outside the image"},
+    {ProblemKind::IntoWorkRam, "into-work-ram", "{} leads to {}, into work RAM"},
+    {ProblemKind::TableWithoutMainCode, "table-without-main-code",
+     "block at {} ends in a sprite table, but no hook leads into it: a table without a main "
+     "code"},
+    {ProblemKind::Unreferenced, "unreferenced", "block at {}, {} bytes: nothing points into it"},
+};
+static_assert(listsEveryIdInOrder(kProblems, ProblemKind::Unreferenced),
+              "kProblems must list every ProblemKind once, in the enum's order");
+
+constexpr std::string_view patternOf(ProblemKind id) {
+    return kProblems[static_cast<std::size_t>(id)].pattern;
+}
+constexpr std::string_view nameOf(ProblemKind id) {
+    return kProblems[static_cast<std::size_t>(id)].name;
+}
+
+struct Problem {
+    ProblemKind kind;
+    std::string text; // the sentence, its facts filled in
+};
+
+// A problem whose sentence takes `Arity` facts, checked where it is named.
+template <std::size_t Arity> using ProblemId = PatternId<ProblemKind, Arity>;
+
+template <std::size_t N>
+Problem problem(std::type_identity_t<ProblemId<N>> id, Arguments<N> facts) {
+    return {id.id(), filled(id, facts)};
+}
+
+} // namespace inspect

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The program's arguments after its name, as UTF-8. Windows hands main()
+// its arguments in the ANSI code page, which loses any character outside
+// it; there they are read from the wide command line instead. Elsewhere
+// they are the bytes as given, whatever their encoding.
+std::vector<std::string> utf8Arguments(int argc, char** argv);
+
+} // namespace platform
