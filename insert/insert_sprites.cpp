@@ -1,7 +1,7 @@
-#include "formats/sprite_list.h"
 #include "core/error.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "formats/sprite_list.h"
 #include "insert/inserter.h"
 #include "insert/sprite_entry.h"
 #include "platform/input_file.h"
