@@ -6,6 +6,7 @@
 // and with the list changed since, so that what the failed run did before it
 // failed differs from what the file holds.
 
+#include "good_run_fixture.h"
 #include "inserter_fixture.h"
 
 #include <cstdlib>
@@ -19,20 +20,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kMarkers = "db 49 4E 49 54 4D 41 49 4E 6B\n";
-const std::string kGoodList = "00 a.cfg\n01 b.cfg\n02 r.cfg\n";
-
-// Two assembled sprites and a replaced game sprite, placed behind the
-// standard main code.
-const Files kGoodFiles = {
-    {"sprites/a.cfg", "1 0 0 0 0 0 0 0 0 0 a.asm\n"},
-    {"sprites/a.asm", kMarkers},
-    {"sprites/b.cfg", "1 0 0 0 0 0 0 0 0 0 b.asm\n"},
-    {"sprites/b.asm", kMarkers + "fill 20 EA\n"},
-    {"sprites/r.cfg", "FF 3 1 2 3 4 5 6 7 8 9 A r.bin 0 22 0 22 F\n"},
-    {"sprites/r.bin", text(filled(0x10, 0xEE))},
-};
 
 const std::string kGoodEntries = "\ninserting sprite: 0\n.\\sprites\\a.cfg\n"
                                  "running TRASM.EXE\nPC: 0x8120c  (SNES: 10:900c)\n"

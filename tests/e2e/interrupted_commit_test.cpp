@@ -3,6 +3,7 @@
 // then does its work, and the inspector flags the ROM until then. strace
 // kills the run at each write, sync and removal of its commit in turn.
 
+#include "good_run_fixture.h"
 #include "inserter_fixture.h"
 
 #include <filesystem>
@@ -13,18 +14,8 @@
 namespace e2e {
 namespace {
 
-const std::string kMarkers = "db 49 4E 49 54 4D 41 49 4E 6B\n";
-// Two assembled sprites and a replaced game sprite; the next list swaps the
-// two and drops the third, so that blocks, entries and game tables change.
-const Files kFiles = {
-    {"sprites/a.cfg", "1 0 0 0 0 0 0 0 0 0 a.asm\n"},
-    {"sprites/a.asm", kMarkers},
-    {"sprites/b.cfg", "1 0 0 0 0 0 0 0 0 0 b.asm\n"},
-    {"sprites/b.asm", kMarkers + "fill 20 EA\n"},
-    {"sprites/r.cfg", "FF 3 1 2 3 4 5 6 7 8 9 A r.bin 0 22 0 22 F\n"},
-    {"sprites/r.bin", text(filled(0x10, 0xEE))},
-};
-const std::string kFirstList = "00 a.cfg\n01 b.cfg\n02 r.cfg\n";
+// The good run; the next list swaps its two sprites and drops the third, so
+// that blocks, entries and game tables change.
 const std::string kNextList = "01 b.cfg\n00 a.cfg\n";
 
 const std::string kRestored = "ROM rom.smc was left half written by an interrupted run; its old "
@@ -83,14 +74,14 @@ TEST(InterruptedCommit, NextRunPutsTheOldBytesBackAndFinishes) {
     if (probe.status != 0)
         GTEST_SKIP() << "NOT TESTED: strace is missing or may not trace here: " << probe.errors;
 
-    prepareRun(dir, makeRom(17), kFirstList, kFiles);
+    prepareRun(dir, makeRom(17), kGoodList, kGoodFiles);
     ASSERT_TRUE(runOn(dir).output.ends_with(successTail()));
     const Bytes oldRom = dir.read("rom.smc");
     dir.write("list.txt", kNextList);
 
     // What plain runs of the next list do: on the old ROM, then on the new.
     Workdir reference;
-    prepareRun(reference, oldRom, kNextList, kFiles);
+    prepareRun(reference, oldRom, kNextList, kGoodFiles);
     const std::string fromOld = runOn(reference).output;
     const Bytes newRom = reference.read("rom.smc");
     const std::string fromNew = runOn(reference).output;
