@@ -225,7 +225,9 @@ class Reader {
         }
         for (const HookFacts& hook : out_.hooks) {
             if (hook.hooked)
-                pointerProblem(hookName("hook", hook), hook.target);
+                pointerProblem(pointerName(PointerName::Hook,
+                                           {std::to_string(hook.number), locationText(hook.site)}),
+                               hook.target);
             else if (best >= 0)
                 report(problem(ProblemKind::HookMissing,
                                {std::to_string(hook.number), locationText(hook.site)}));
@@ -245,12 +247,6 @@ class Reader {
             main.table = at(std::int64_t{block.at.fileOffset} + kHeader + main.codeSize);
         }
         out_.mainCode = main;
-    }
-
-    // "hook 3 at PC: 0x87c3  (SNES: 1:85c3)": a pointer's name in a problem.
-    static std::string hookName(std::string_view kind, const HookFacts& hook) {
-        return std::string(kind) + " " + std::to_string(hook.number) + " at " +
-               locationText(hook.site);
     }
 
     void pointerProblem(const std::string& what, const Destination& to) {
@@ -305,9 +301,9 @@ class Reader {
             };
             entry.init = pointer(rules::kInitPointer);
             entry.main = pointer(rules::kMainPointer);
-            const std::string sprite = "sprite " + byteText(static_cast<std::uint8_t>(n));
-            pointerProblem(sprite + " INIT pointer", entry.init);
-            pointerProblem(sprite + " MAIN pointer", entry.main);
+            const std::string sprite = byteText(static_cast<std::uint8_t>(n));
+            pointerProblem(pointerName(PointerName::Init, {sprite}), entry.init);
+            pointerProblem(pointerName(PointerName::Main, {sprite}), entry.main);
             out_.entries.push_back(entry);
         }
     }
@@ -320,7 +316,9 @@ class Reader {
             const std::uint8_t opcodes[] = {rules::kJsl, rules::kJml};
             HookFacts hook = readSite(number, site.fileOffset, 4, opcodes);
             if (hook.hooked)
-                pointerProblem(hookName("game-sprite hook", hook), hook.target);
+                pointerProblem(pointerName(PointerName::GameSpriteHook,
+                                           {std::to_string(number), locationText(hook.site)}),
+                               hook.target);
             out_.gameSpriteHooks.push_back(std::move(hook));
         }
     }

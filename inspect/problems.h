@@ -80,6 +80,22 @@ constexpr std::string_view nameOf(ProblemKind id) {
     return kProblems[static_cast<std::size_t>(id)].name;
 }
 
+// What a pointer problem names first: where the pointer is.
+enum class PointerName : std::uint8_t { Hook, GameSpriteHook, Init, Main };
+
+inline constexpr PatternRow<PointerName> kPointerNames[] = {
+    {PointerName::Hook, "hook {} at {}"},
+    {PointerName::GameSpriteHook, "game-sprite hook {} at {}"},
+    {PointerName::Init, "sprite {} INIT pointer"},
+    {PointerName::Main, "sprite {} MAIN pointer"},
+};
+static_assert(listsEveryIdInOrder(kPointerNames, PointerName::Main),
+              "kPointerNames must list every PointerName once, in the enum's order");
+
+constexpr std::string_view patternOf(PointerName id) {
+    return kPointerNames[static_cast<std::size_t>(id)].pattern;
+}
+
 struct Problem {
     ProblemKind kind;
     std::string text; // the sentence, its facts filled in
@@ -91,6 +107,11 @@ template <std::size_t Arity> using ProblemId = PatternId<ProblemKind, Arity>;
 template <std::size_t N>
 Problem problem(std::type_identity_t<ProblemId<N>> id, Arguments<N> facts) {
     return {id.id(), filled(id, facts)};
+}
+
+template <std::size_t N>
+std::string pointerName(std::type_identity_t<PatternId<PointerName, N>> id, Arguments<N> facts) {
+    return filled(id, facts);
 }
 
 } // namespace inspect
